@@ -1,0 +1,16 @@
+// Where the running program lives.
+#pragma once
+
+#include <filesystem>
+
+namespace pellucid {
+
+// Folder of the running program file, without a trailing separator; empty
+// when it cannot be determined (then asked again on the next call).
+std::filesystem::path GetModuleFolder();
+
+// Folder of the running program file with a trailing separator: the folder
+// in which the program looks for its "Languages" catalogue.
+std::filesystem::path GetProgramFolder();
+
+}  // namespace pellucid

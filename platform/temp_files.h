@@ -1,0 +1,47 @@
+// Numbered files in the system's temporary folder ("~tmp0.swf", "~0.rar", ...)
+// and a process-wide register of the ones this process created, so that an
+// interrupted run can still remove them.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace pellucid {
+
+// The system's temporary folder (honours TMPDIR); the program's own folder
+// when the system names none.
+std::filesystem::path TemporaryFolder();
+
+// The first name "<folder><prefix><n>.<extension>" (n = 0, 1, ...) under which
+// nothing exists yet. Only chooses; see CreateTempFile for a safe creation.
+// An empty prefix means "~", an empty extension "tmp".
+std::filesystem::path MakeTempFileName(std::string_view prefix, std::string_view extension);
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+struct CreatedTempFile {
+  std::filesystem::path path;
+  UniqueFile file;  // open for binary writing
+};
+
+// Creates a new numbered file exclusively (never following a symbolic link,
+// never reusing an existing file): when the first free number is taken by the
+// time of creation, the next number is tried. The file is registered.
+// Throws FileError when no file can be created.
+CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extension);
+
+// Deletes a registered temporary file (a missing file is not an error) and
+// forgets it. Returns false when a file existed and could not be deleted.
+bool RemoveTempFile(const std::filesystem::path& path);
+
+// Deletes every registered temporary file. Safe to call from a thread that
+// handles a termination signal: it takes the register's lock and keeps it, so
+// no other thread can create a new temporary file afterwards.
+void RemoveAllTempFilesForExit();
+
+}  // namespace pellucid
