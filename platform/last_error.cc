@@ -1,0 +1,47 @@
+#include "platform/last_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/utf.h"
+
+namespace pellucid {
+namespace {
+
+constexpr size_t kMaxErrorTextLength = 255;
+
+}  // namespace
+
+int GetLastErrorNumber() {
+  return errno;
+}
+
+void SetLastErrorNumber(int error_number) {
+  errno = error_number;
+}
+
+std::u16string_view DropOneTrailingLineBreak(std::u16string_view text) {
+  if (text.ends_with(u"\r\n")) text.remove_suffix(2);
+  return text;
+}
+
+std::u16string ErrorNumberText(int error_number) {
+  // strerrordesc_np tells "no text" apart from glibc's "Unknown error N".
+  if (::strerrordesc_np(error_number) == nullptr) {
+    return Utf8ToUtf16("(" + std::to_string(error_number) + ")");
+  }
+  char buffer[512];
+  // The GNU strerror_r returns the text, in the user's language when the
+  // program has set its locale.
+  const char* text = ::strerror_r(error_number, buffer, sizeof buffer);
+  std::u16string wide = Utf8ToUtf16(text);
+  if (wide.size() > kMaxErrorTextLength) wide.resize(kMaxErrorTextLength);
+  return std::u16string(DropOneTrailingLineBreak(wide));
+}
+
+std::u16string GetLastErrorText() {
+  const int error_number = GetLastErrorNumber();
+  return ErrorNumberText(error_number);
+}
+
+}  // namespace pellucid
