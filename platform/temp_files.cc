@@ -89,6 +89,16 @@ bool RemoveTempFile(const std::filesystem::path& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+void TrackFileUntilComplete(const std::filesystem::path& path) {
+  std::lock_guard guard(RegisterLock());
+  Registered().insert(path);
+}
+
+void ForgetFile(const std::filesystem::path& path) {
+  std::lock_guard guard(RegisterLock());
+  Registered().erase(path);
+}
+
 void RemoveAllTempFilesForExit() {
   RegisterLock().lock();  // deliberately never released: the process is ending
   for (const auto& path : Registered()) ::unlink(path.c_str());

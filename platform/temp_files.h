@@ -39,6 +39,12 @@ CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extensi
 // forgets it. Returns false when a file existed and could not be deleted.
 bool RemoveTempFile(const std::filesystem::path& path);
 
+// Registers a file that is being written and must not survive an
+// interrupted run (for instance an output file until its copy completes);
+// ForgetFile takes it off the register without deleting it.
+void TrackFileUntilComplete(const std::filesystem::path& path);
+void ForgetFile(const std::filesystem::path& path);
+
 // Deletes every registered temporary file. Safe to call from a thread that
 // handles a termination signal: it takes the register's lock and keeps it, so
 // no other thread can create a new temporary file afterwards.

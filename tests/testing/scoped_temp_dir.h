@@ -14,7 +14,8 @@ namespace pellucid::testing {
 class ScopedTempDir {
  public:
   ScopedTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pellucid-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pellucid-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
     if (const char* old = std::getenv("TMPDIR")) old_tmpdir_ = old, had_tmpdir_ = true;
     ::setenv("TMPDIR", path_.c_str(), 1);

@@ -1,0 +1,28 @@
+// Scanning one input for the command line: the movies, or why there are none.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/movie_record.h"
+#include "core/projector_import.h"
+
+namespace pellucid::cli {
+
+struct ScannedInput {
+  std::filesystem::path path;
+  ProjectorKind kind = ProjectorKind::kPlain;
+  MovieList movies;   // each with its temporary file until this is destroyed
+  std::string error;  // empty when the input could be read
+  std::string base_name;
+
+  explicit ScannedInput(std::filesystem::path input) : path(std::move(input)) {}
+  ~ScannedInput() { ClearMovieList(&movies); }
+  ScannedInput(const ScannedInput&) = delete;
+  ScannedInput& operator=(const ScannedInput&) = delete;
+};
+
+// Scans `input`; errors are kept in `error` (and the list emptied).
+void ScanInput(ScannedInput& input);
+
+}  // namespace pellucid::cli

@@ -1,0 +1,29 @@
+#include "core/movie_labels.h"
+
+namespace pellucid {
+namespace {
+
+// Length of the file name without its extension.
+size_t StemLength(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find(' ', dot) != std::string::npos) return name.size();
+  return dot;
+}
+
+}  // namespace
+
+std::string InputBaseName(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  return name.substr(0, StemLength(name));
+}
+
+std::filesystem::path PathWithoutExtension(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  return path.parent_path() / name.substr(0, StemLength(name));
+}
+
+std::string MovieLabel(const std::string& base_name, size_t index) {
+  return base_name + "[" + std::to_string(index) + "].swf";
+}
+
+}  // namespace pellucid

@@ -1,0 +1,22 @@
+// Finding the movies of a plain projector: an executable whose file image
+// holds one or more movies anywhere, found by their signatures "FWS"
+// (uncompressed) and "CWS" (zlib-compressed), in any letter case.
+#pragma once
+
+#include <filesystem>
+
+#include "core/movie_record.h"
+
+namespace pellucid {
+
+// Reads the whole file, then appends to `list` every accepted "FWS" movie in
+// file order, followed by every accepted "CWS" movie in file order; each is
+// written to its temporary file first. The search resumes three bytes after
+// every candidate, so movies stored inside other movies are found too.
+// Returns false when `list` is null or the file cannot be read (or is
+// empty); true otherwise. File errors (reading the input, writing a
+// temporary movie) and allocation failures propagate; the records appended
+// before stay in the list.
+bool ScanProjector(const std::filesystem::path& path, MovieList* list);
+
+}  // namespace pellucid

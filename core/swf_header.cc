@@ -1,0 +1,104 @@
+#include "core/swf_header.h"
+
+#include <zlib.h>
+
+#include <climits>
+
+#include "core/swf_bit_reader.h"
+
+namespace pellucid {
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+
+int32_t ReadI32LE(const uint8_t* p) {
+  const uint32_t value = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<int32_t>(value);
+}
+
+bool IsCompressedSignature(uint8_t first) {
+  return first == 'C' || first == 'c';
+}
+
+// A zlib stream starts with CMF/FLG: method 8, window <= 32K, no preset
+// dictionary, and a check value that makes the pair a multiple of 31. Any
+// other start makes inflation fail at once, producing nothing.
+bool LooksLikeZlibStream(const uint8_t* p, const uint8_t* end) {
+  if (end - p < 2) return false;
+  const unsigned cmf = p[0], flg = p[1];
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
+}
+
+// Inflates the stream at [in, end) into `out` (capacity bytes) in one call
+// that must finish the stream; returns the bytes produced, also when the
+// stream is damaged or cut short (then what was produced until the fault).
+uint32_t InflateInto(const uint8_t* in, const uint8_t* end, uint8_t* out, uint32_t capacity) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
+  stream.next_in = const_cast<Bytef*>(in);
+  stream.avail_in = static_cast<uInt>(end - in);
+  stream.next_out = out;
+  stream.avail_out = capacity;
+  inflate(&stream, Z_FINISH);
+  const auto produced = static_cast<uint32_t>(stream.total_out);
+  inflateEnd(&stream);
+  return produced;
+}
+
+// Reads rectangle, rate and count from [body, body_end) into the record.
+bool ReadFrameFacts(const uint8_t* body, const uint8_t* body_end, embed_headinf& record) {
+  SwfBitReader bits(body, body_end);
+  const uint32_t nbits = bits.ReadUBits(5);
+  record.rect_bits = nbits;
+  record.x_min = bits.ReadSBits(nbits);
+  record.x_max = bits.ReadSBits(nbits);
+  record.y_min = bits.ReadSBits(nbits);
+  record.y_max = bits.ReadSBits(nbits);
+  if (!bits.ok() || record.x_min >= record.x_max || record.y_min >= record.y_max) return false;
+  bits.ReadByte();  // fraction of the frame rate, not kept
+  record.frame_rate = bits.ReadByte();
+  const uint32_t count_low = bits.ReadByte();
+  const uint32_t count_high = bits.ReadByte();
+  record.frame_count = static_cast<int32_t>(count_low | (count_high << 8));
+  return bits.ok();
+}
+
+}  // namespace
+
+bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
+                    embed_headinf& record, InflatedBody& inflated) {
+  inflated.reset();
+  if (candidate >= end || static_cast<size_t>(end - candidate) < kHeaderSize) return false;
+
+  const auto version = static_cast<int8_t>(candidate[3]);
+  if (version <= 0) return false;
+  record.compressed = 0;
+  record.version = version;
+
+  const int32_t declared = ReadI32LE(candidate + 4);
+  if (declared <= 0) return false;
+  record.file_length = declared;
+  if (static_cast<uint64_t>(declared) > 5ull * image_size) return false;
+  // At least a fifth of the declared length must lie inside the region.
+  if (static_cast<uint64_t>(declared / 5) > static_cast<uint64_t>(end - candidate)) return false;
+
+  const uint8_t* body = candidate + kHeaderSize;
+  if (!IsCompressedSignature(candidate[0])) {
+    record.body = body;
+    return ReadFrameFacts(body, end, record);
+  }
+
+  record.compressed = 1;
+  record.body = nullptr;
+  record.body_length = 0;
+  if (!LooksLikeZlibStream(body, end)) return false;
+  InflatedBody buffer(new uint8_t[static_cast<uint32_t>(declared)]);
+  const uint32_t produced = InflateInto(body, end, buffer.get(), static_cast<uint32_t>(declared));
+  if (!ReadFrameFacts(buffer.get(), buffer.get() + produced, record)) return false;
+  record.body = buffer.get();
+  record.body_length = produced;
+  inflated = std::move(buffer);
+  return true;
+}
+
+}  // namespace pellucid

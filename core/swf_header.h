@@ -1,0 +1,38 @@
+// Decides whether a position in a byte buffer starts a Shockwave Flash movie
+// and reads the movie's header facts.
+//
+// Movie header, by offset from the first signature byte:
+//   0    1  first signature letter: "C"/"c" marks a zlib-compressed movie
+//   1    2  two more signature letters (not examined here)
+//   3    1  version, a signed byte; plausible when > 0
+//   4    4  declared length L, signed 32-bit little-endian, header included
+//   8  ...  the body (uncompressed) or a zlib stream that inflates to it
+// The body starts with the frame rectangle (5-bit width N, then Xmin, Xmax,
+// Ymin, Ymax as N-bit signed values, MSB first, padded to a byte), the frame
+// rate (8.8 fixed point little-endian) and the frame count (u16 LE).
+//
+// This is a plausibility filter, not a validator: nothing after the frame
+// count is examined.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/movie_record.h"
+
+namespace pellucid {
+
+// Owns the inflated body of a compressed candidate for as long as the scan
+// needs it; the record's `body` points into it.
+using InflatedBody = std::unique_ptr<uint8_t[]>;
+
+// Reads the candidate at `candidate` inside [candidate, end). `image_size`
+// serves only the length plausibility test (L <= 5 * image_size). On
+// acceptance fills the record's header fields, `body` and (compressed only)
+// `body_length` and `inflated`. On rejection a compressed candidate leaves
+// `body` null, `body_length` 0 and `inflated` empty. Allocation failure of
+// the inflation buffer throws std::bad_alloc.
+bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
+                    embed_headinf& record, InflatedBody& inflated);
+
+}  // namespace pellucid

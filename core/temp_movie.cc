@@ -1,0 +1,64 @@
+#include "core/temp_movie.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "platform/file_error.h"
+#include "platform/temp_files.h"
+
+namespace pellucid {
+namespace {
+
+constexpr size_t kHeaderSize = 8;
+
+void WriteAll(std::FILE* file, const uint8_t* data, size_t size,
+              const std::filesystem::path& path) {
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) ThrowFileErrorFromErrno(errno, path);
+}
+
+// Compresses the body as zlib's one-shot compress does at its default level.
+// The buffer is sized by zlib's own bound for the body, so the stream is
+// never cut short, whatever the declared length says.
+void WriteRecompressedBody(std::FILE* file, const embed_headinf& record,
+                           const std::filesystem::path& path) {
+  uLongf capacity = compressBound(record.body_length);
+  std::unique_ptr<Bytef[]> out(new Bytef[capacity]);
+  const int result = compress(out.get(), &capacity, record.body, record.body_length);
+  if (result == Z_MEM_ERROR) throw std::bad_alloc();
+  if (result != Z_OK) throw FileError(FileErrorCause::kGeneric, path, "compression failed");
+  WriteAll(file, out.get(), capacity, path);
+}
+
+void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const uint8_t* region_end,
+                           const std::filesystem::path& path) {
+  if (record.file_length <= static_cast<int32_t>(kHeaderSize)) return;
+  const uint8_t* body = record.movie_start + kHeaderSize;
+  const size_t available = region_end > body ? static_cast<size_t>(region_end - body) : 0;
+  const size_t wanted = static_cast<size_t>(record.file_length) - kHeaderSize;
+  WriteAll(file, body, wanted < available ? wanted : available, path);
+}
+
+}  // namespace
+
+void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {
+  CreatedTempFile temp = CreateTempFile("~tmp", "swf");
+  try {
+    WriteAll(temp.file.get(), record.movie_start, kHeaderSize, temp.path);
+    if (record.compressed) {
+      WriteRecompressedBody(temp.file.get(), record, temp.path);
+    } else {
+      WriteUncompressedBody(temp.file.get(), record, region_end, temp.path);
+    }
+    if (std::fclose(temp.file.release()) != 0) ThrowFileErrorFromErrno(errno, temp.path);
+  } catch (...) {
+    temp.file.reset();
+    RemoveTempFile(temp.path);
+    throw;
+  }
+  record.temp_path = temp.path;
+}
+
+}  // namespace pellucid

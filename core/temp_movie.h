@@ -1,0 +1,22 @@
+// Writing a found movie to its own temporary ".swf" file.
+//
+// File content: the 8 header bytes exactly as found (signature case and
+// declared length untouched), then for an uncompressed movie the declared
+// length minus 8 bytes that follow the header, cut where the scanned region
+// ends; for a compressed movie the inflated body compressed again with zlib
+// at its default level.
+#pragma once
+
+#include <cstdint>
+
+#include "core/movie_record.h"
+
+namespace pellucid {
+
+// Writes the accepted record's movie to a new "~tmpN.swf" in the temporary
+// folder and sets `record.temp_path`. `region_end` is the first byte after
+// the image or member data that holds the movie. Raises FileError when the
+// file cannot be created or written; a partly written file is removed.
+void WriteTempMovie(embed_headinf& record, const uint8_t* region_end);
+
+}  // namespace pellucid
