@@ -1,0 +1,173 @@
+#include "core/projector_scanner.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/file_error.h"
+#include "platform/temp_files.h"
+#include "sample/swf_writer.h"
+#include "tests/testing/projector_builder.h"
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+using testing::ProjectorBuilder;
+using testing::ScopedTempDir;
+
+SwfMovieSpec Movie(const char* signature, uint16_t frames = 1) {
+  SwfMovieSpec spec;
+  spec.signature = signature;
+  spec.frame = {0, 2000, 0, 1000};
+  spec.frame_count = frames;
+  spec.shapes = {{{0, 1000, 0, 500}, 10, 20, 30}};
+  return spec;
+}
+
+class ProjectorScannerTest : public ::testing::Test {
+ protected:
+  // Scans the builder's image from a file outside the temporary folder.
+  MovieList Scan(const ProjectorBuilder& projector) {
+    projector.WriteTo(input_);
+    MovieList list;
+    EXPECT_TRUE(ScanProjector(input_, &list));
+    return list;
+  }
+  ~ProjectorScannerTest() override { std::filesystem::remove(input_); }
+
+  // Named before TMPDIR is redirected, so inputs stay out of the watched folder.
+  std::filesystem::path input_ =
+      std::filesystem::path(::testing::TempDir()) / "pellucid-scanner-input.exe";
+  ScopedTempDir temp_;
+};
+
+TEST_F(ProjectorScannerTest, ListsPlainMoviesFirstThenCompressedOnesInFileOrder) {
+  ProjectorBuilder projector;
+  const size_t compressed_at = projector.Append(BuildSwfMovie(Movie("CWS")));
+  projector.Pad(500);
+  const size_t plain_at = projector.Append(BuildSwfMovie(Movie("FWS", 3)));
+  projector.Pad(500);
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].movie_offset, static_cast<int64_t>(plain_at));
+  EXPECT_EQ(list[0].frame_count, 3);
+  EXPECT_EQ(list[1].movie_offset, static_cast<int64_t>(compressed_at));
+  EXPECT_EQ(list[1].compressed, 1u);
+  for (const auto& record : list) {
+    EXPECT_EQ(record.body, nullptr);
+    EXPECT_EQ(record.movie_start, nullptr);
+  }
+  EXPECT_EQ(temp_.Entries(), (std::vector<std::string>{"~tmp0.swf", "~tmp1.swf"}));
+  ClearMovieList(&list);
+}
+
+TEST_F(ProjectorScannerTest, UncompressedTempFileIsTheMovieAsFoundEvenInLowerCase) {
+  ProjectorBuilder projector;
+  const auto movie = BuildSwfMovie(Movie("fWs"));
+  projector.Append(movie);
+  projector.Pad(100);
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].signature, "fWs");
+  EXPECT_EQ(ProjectorBuilder::ReadFile(list[0].temp_path), movie);
+  ClearMovieList(&list);
+}
+
+TEST_F(ProjectorScannerTest, CompressedTempFileKeepsHeaderAndRecompressesTheBody) {
+  ProjectorBuilder projector;
+  const auto movie = BuildSwfMovie(Movie("cwS"));
+  projector.Append(movie);
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 1u);
+  const auto written = ProjectorBuilder::ReadFile(list[0].temp_path);
+  ASSERT_GT(written.size(), 8u);
+  EXPECT_TRUE(std::equal(movie.begin(), movie.begin() + 8, written.begin()));
+  auto plain = Movie("FWS");
+  const auto body = BuildSwfMovie(plain);
+  std::vector<uint8_t> inflated(body.size());
+  uLongf size = inflated.size();
+  ASSERT_EQ(uncompress(inflated.data(), &size, written.data() + 8, written.size() - 8), Z_OK);
+  inflated.resize(size);
+  EXPECT_EQ(inflated, std::vector<uint8_t>(body.begin() + 8, body.end()));
+  ClearMovieList(&list);
+}
+
+TEST_F(ProjectorScannerTest, MovieRunningPastTheEndIsWrittenUpToTheEnd) {
+  ProjectorBuilder projector;
+  auto spec = Movie("FWS");
+  const auto true_length = static_cast<int32_t>(BuildSwfMovie(spec).size());
+  spec.declared_length = 4 * true_length;
+  auto movie = BuildSwfMovie(spec);
+  projector.Append(movie);
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].file_length, 4 * true_length);
+  EXPECT_EQ(ProjectorBuilder::ReadFile(list[0].temp_path), movie);
+  ClearMovieList(&list);
+}
+
+TEST_F(ProjectorScannerTest, MovieInsideAnotherMovieIsListedAfterIt) {
+  auto outer = Movie("FWS");
+  const auto inner = BuildSwfMovie(Movie("FWS", 7));
+  outer.tags = inner;  // the body carries a whole second movie
+  ProjectorBuilder projector;
+  projector.Append(BuildSwfMovie(outer));
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_LT(list[0].movie_offset, list[1].movie_offset);
+  EXPECT_EQ(list[1].frame_count, 7);
+  ClearMovieList(&list);
+}
+
+TEST_F(ProjectorScannerTest, ImagesWithoutMoviesGiveAnEmptyList) {
+  ProjectorBuilder no_signature;
+  EXPECT_TRUE(Scan(no_signature).empty());
+  ProjectorBuilder short_tail;  // "FWS" fewer than 8 bytes before the end
+  short_tail.Append({'F', 'W', 'S', 8, 0x20});
+  EXPECT_TRUE(Scan(short_tail).empty());
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST_F(ProjectorScannerTest, UnreadableInputsReturnFalse) {
+  MovieList list;
+  EXPECT_FALSE(ScanProjector(input_, nullptr));
+  ProjectorBuilder::WriteFile(input_, {});
+  EXPECT_FALSE(ScanProjector(input_, &list));
+  EXPECT_FALSE(ScanProjector(temp_.path() / "missing.exe", &list));
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ProjectorScannerTest, TempNamesSkipLeftoversAndClearingRemovesAllFiles) {
+  ProjectorBuilder::WriteFile(temp_.path() / "~tmp0.swf", {1});
+  ProjectorBuilder projector;
+  projector.Append(BuildSwfMovie(Movie("FWS")));
+  projector.Append(BuildSwfMovie(Movie("FWS")));
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].temp_path, temp_.path() / "~tmp1.swf");
+  EXPECT_EQ(list[1].temp_path, temp_.path() / "~tmp2.swf");
+  std::filesystem::remove(list[0].temp_path);  // deleted by someone else
+  ClearMovieList(&list);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(temp_.Entries(), std::vector<std::string>{"~tmp0.swf"});
+}
+
+TEST_F(ProjectorScannerTest, FailingTempWriteRaisesFileErrorAndKeepsEarlierRecords) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root can write to a read-only folder";
+  ProjectorBuilder projector;
+  projector.Append(BuildSwfMovie(Movie("FWS")));
+  projector.WriteTo(input_);
+  std::filesystem::permissions(
+      temp_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  MovieList list;
+  EXPECT_THROW(ScanProjector(input_, &list), FileError);
+  std::filesystem::permissions(temp_.path(), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace pellucid
