@@ -1,0 +1,52 @@
+#include "lang/builtin_texts.h"
+
+#include <array>
+
+namespace pellucid {
+namespace {
+
+struct StringEntry {
+  int id;
+  std::u16string_view text;
+};
+
+constexpr StringEntry kStringTable[] = {
+    {kIdsAbout, u"关于"},
+    {kIdsNoMovieFound, u"没有找到SWF文件。"},
+    {kIdsCreateFolderQuestion, u"目录 “%s” 不存在。是否建立？"},
+    {kIdsCannotCreateFolder, u"无法创建目录：\r\n%s"},
+    {kIdsYes, u"是"},
+    {kIdsNo, u"否"},
+    {kIdsExtracted, u"转换成功！"},
+    {kIdsFolderChooserTitle, u"当前选择"},
+    {kIdsUnknown, u"未知"},
+};
+
+constexpr auto kAllTexts = [] {
+  using namespace builtin;
+  std::array<std::u16string_view, std::size(kStringTable) + 18> all{};
+  size_t n = 0;
+  for (const auto& entry : kStringTable) all[n++] = entry.text;
+  for (auto text : {kApplicationName, kAboutCaption, kAboutProductLine, kAboutBuildLabel,
+                    kAboutBuildNumber, kAboutNotice, kAboutOk, kMainCaption, kImportButton,
+                    kVersionLabel, kSizeLabel, kCompressionLabel, kFrameSizeLabel, kFrameRateLabel,
+                    kFrameCountLabel, kValuePlaceholder, kSaveToLabel, kExtractButton}) {
+    all[n++] = text;
+  }
+  return all;
+}();
+
+}  // namespace
+
+std::u16string_view LoadResourceString(int id) {
+  for (const auto& entry : kStringTable) {
+    if (entry.id == id) return entry.text;
+  }
+  return {};
+}
+
+std::span<const std::u16string_view> AllBuiltInTexts() {
+  return kAllTexts;
+}
+
+}  // namespace pellucid

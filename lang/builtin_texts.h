@@ -1,0 +1,58 @@
+// The texts built into the program: its string table and the texts of its
+// two dialog templates. They are Chinese; the language catalogue replaces
+// them when a translation is chosen.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace pellucid {
+
+// Ids of the program's own string-table entries.
+enum StringId : int {
+  kIdsAbout = 101,                 // system-menu entry of the main dialog
+  kIdsNoMovieFound = 103,          // an import found no movie
+  kIdsCreateFolderQuestion = 104,  // "%s": the missing output folder
+  kIdsCannotCreateFolder = 105,    // "%s": the system's text for the failure
+  kIdsYes = 106,                   // "compressed" value
+  kIdsNo = 107,                    // "not compressed" value
+  kIdsExtracted = 108,             // extraction finished
+  kIdsFolderChooserTitle = 109,    // title of the folder chooser
+  kIdsUnknown = 110,               // value labels before a movie is selected
+};
+
+// The built-in text of string-table entry `id`; empty when there is none.
+std::u16string_view LoadResourceString(int id);
+
+namespace builtin {
+
+inline constexpr std::u16string_view kApplicationName = u"Velmora Pellucid";
+
+// About box (dialog template 100).
+inline constexpr std::u16string_view kAboutCaption = u"关于";
+inline constexpr std::u16string_view kAboutProductLine = u"VelmoraPellucid1.0";
+inline constexpr std::u16string_view kAboutBuildLabel = u"构建号：";
+inline constexpr std::u16string_view kAboutBuildNumber = u"100";
+inline constexpr std::u16string_view kAboutNotice = u"版权所有 (C) Ardentis";
+inline constexpr std::u16string_view kAboutOk = u"确定";
+
+// Main dialog (dialog template 102).
+inline constexpr std::u16string_view kMainCaption = u"VelmoraPellucid";
+inline constexpr std::u16string_view kImportButton = u"导入EXE文件";
+inline constexpr std::u16string_view kVersionLabel = u"文件版本：";
+inline constexpr std::u16string_view kSizeLabel = u"文件大小(bytes)：";
+inline constexpr std::u16string_view kCompressionLabel = u"压缩：";
+inline constexpr std::u16string_view kFrameSizeLabel = u"影格大小：";
+inline constexpr std::u16string_view kFrameRateLabel = u"影格比率：";
+inline constexpr std::u16string_view kFrameCountLabel = u"总帧数：";
+inline constexpr std::u16string_view kValuePlaceholder = u"静态";
+inline constexpr std::u16string_view kSaveToLabel = u"储存至：";
+inline constexpr std::u16string_view kExtractButton = u"提取";
+
+}  // namespace builtin
+
+// Every built-in text above, string table first; for checking that a
+// translation covers them all.
+std::span<const std::u16string_view> AllBuiltInTexts();
+
+}  // namespace pellucid

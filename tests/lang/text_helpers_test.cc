@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "lang/ascii_case.h"
+#include "lang/builtin_texts.h"
+#include "lang/format_text.h"
+
+namespace pellucid {
+namespace {
+
+TEST(FormatTextTest, FillsPercentSOnly) {
+  EXPECT_EQ(FormatText(u"目录 “%s” 不存在。", {u"/out/new"}), u"目录 “/out/new” 不存在。");
+  EXPECT_EQ(FormatText(u"%s and %s", {u"%s", u"b"}), u"%s and b");
+  EXPECT_EQ(FormatText(u"100%% %d %s %", {}), u"100% %d  %");
+}
+
+TEST(AsciiCaseTest, IgnoresTheCaseOfAToZOnly) {
+  EXPECT_TRUE(EqualsIgnoringAsciiCase(u"English", u"eNGLISH"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(u"Ä", u"ä"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(u"@", u"`"));  // neighbours of A and a
+  EXPECT_FALSE(EqualsIgnoringAsciiCase(u"English", u"Englis"));
+}
+
+TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
+  const std::pair<int, std::u16string_view> cases[] = {
+      {101, u"关于"},
+      {102, u""},
+      {103, u"没有找到SWF文件。"},
+      {104, u"目录 “%s” 不存在。是否建立？"},
+      {105, u"无法创建目录：\r\n%s"},
+      {106, u"是"},
+      {107, u"否"},
+      {108, u"转换成功！"},
+      {109, u"当前选择"},
+      {110, u"未知"},
+      {111, u""},
+  };
+  for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
+  for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());
+}
+
+}  // namespace
+}  // namespace pellucid
