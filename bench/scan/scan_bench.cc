@@ -1,0 +1,174 @@
+// Throughput of the projector scan on a 64 MiB synthetic projector, next to
+// a plain memchr pass over the same bytes as the yardstick.
+//
+//   ScanProjector      the whole scan of the file: reading it, both signature
+//                      passes, header reading, writing the temporary movies
+//   SignatureSearch    both passes (FindSignature + ParseSwfHeader) over the
+//                      bytes in memory, no file I/O
+//   MemchrCount        counts the 'F' and the 'C' bytes with memchr
+//
+// After the runs, main prints how many times slower than the memchr pass
+// the scan and the search are.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "bench/scan/private_temp_folder.h"
+#include "bench/scan/synthetic_projector.h"
+#include "core/movie_record.h"
+#include "core/projector_scanner.h"
+#include "core/signature_search.h"
+#include "core/swf_header.h"
+
+namespace pellucid::bench {
+namespace {
+
+constexpr size_t kProjectorSize = size_t{64} << 20;
+constexpr uint64_t kSeed = 0x5EED2024;
+
+struct BenchInput {
+  SyntheticProjector projector;
+  std::filesystem::path file;
+};
+
+const BenchInput* input = nullptr;
+
+size_t CountAccepted(const uint8_t* begin, const uint8_t* end, const char* signature) {
+  const auto image_size = static_cast<uint32_t>(end - begin);
+  size_t accepted = 0;
+  for (const uint8_t* candidate = FindSignature(begin, signature, end); candidate;
+       candidate = FindSignature(candidate + 3, signature, end)) {
+    embed_headinf record;
+    InflatedBody inflated;
+    if (ParseSwfHeader(candidate, end, image_size, record, inflated)) ++accepted;
+  }
+  return accepted;
+}
+
+size_t CountByte(const uint8_t* begin, const uint8_t* end, uint8_t value) {
+  size_t count = 0;
+  for (const uint8_t* p = begin; p < end; ++p) {
+    p = static_cast<const uint8_t*>(std::memchr(p, value, static_cast<size_t>(end - p)));
+    if (p == nullptr) break;
+    ++count;
+  }
+  return count;
+}
+
+void SetThroughput(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(input->projector.bytes.size()));
+}
+
+void BM_ScanProjector(benchmark::State& state) {
+  MovieList list;
+  for (auto _ : state) {
+    ScanProjector(input->file, &list);
+    state.PauseTiming();
+    state.counters["movies"] = static_cast<double>(list.size());
+    ClearMovieList(&list);
+    state.ResumeTiming();
+  }
+  SetThroughput(state);
+}
+
+void BM_SignatureSearch(benchmark::State& state) {
+  const uint8_t* begin = input->projector.bytes.data();
+  const uint8_t* end = begin + input->projector.bytes.size();
+  size_t movies = 0;
+  for (auto _ : state) {
+    movies = CountAccepted(begin, end, "FWS") + CountAccepted(begin, end, "CWS");
+    benchmark::DoNotOptimize(movies);
+  }
+  state.counters["movies"] = static_cast<double>(movies);
+  SetThroughput(state);
+}
+
+void BM_MemchrCount(benchmark::State& state) {
+  const uint8_t* begin = input->projector.bytes.data();
+  const uint8_t* end = begin + input->projector.bytes.size();
+  size_t letters = 0;
+  for (auto _ : state) {
+    letters = CountByte(begin, end, 'F') + CountByte(begin, end, 'C');
+    benchmark::DoNotOptimize(letters);
+  }
+  state.counters["letters"] = static_cast<double>(letters);
+  SetThroughput(state);
+}
+
+// Passes every report on to the console and keeps the fastest real time per
+// iteration of each benchmark, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colour only on a terminal, so the figures can be piped into a file.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      auto [it, added] = seconds_.emplace(run.run_name.function_name, seconds);
+      if (!added && seconds < it->second) it->second = seconds;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintRatio(const char* label, const std::string& name) const {
+    const auto measured = seconds_.find(name);
+    const auto yardstick = seconds_.find("MemchrCount");
+    if (measured == seconds_.end() || yardstick == seconds_.end()) return;
+    std::printf("ratio %s/memchr: %.2f\n", label, measured->second / yardstick->second);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+}  // namespace pellucid::bench
+
+int main(int argc, char** argv) {
+  using namespace pellucid::bench;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  PrivateTempFolder folder;  // the scan's temporary movies land here too
+  BenchInput bench_input{BuildSyntheticProjector(kProjectorSize, kSeed),
+                         folder.path() / "projector.exe"};
+  WriteFile(bench_input.file, bench_input.projector.bytes);
+  input = &bench_input;
+  std::printf("synthetic projector: %zu bytes, %zu real movies, %zu false signature hits\n",
+              bench_input.projector.bytes.size(), bench_input.projector.real_movies,
+              bench_input.projector.false_hits);
+
+  benchmark::RegisterBenchmark("ScanProjector", BM_ScanProjector)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("SignatureSearch", BM_SignatureSearch)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("MemchrCount", BM_MemchrCount)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::fflush(stdout);
+  reporter.PrintRatio("scan", "ScanProjector");
+  reporter.PrintRatio("search", "SignatureSearch");
+  return 0;
+}
