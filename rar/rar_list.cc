@@ -1,0 +1,70 @@
+// rar_list_members: the walk over an archive's file headers.
+#include <cstdlib>
+#include <cstring>
+
+#include "rar/rar_archive.h"
+#include "rar/rar_log.h"
+#include "rar/rar_operation.h"
+#include "rar/rar_reader.h"
+#include "rar/rar_state.h"
+
+namespace {
+
+// A new entry for the current file header, or null when memory runs out.
+rar_member_entry* NewEntry(const rar_reader_state& state) {
+  auto* entry = static_cast<rar_member_entry*>(std::malloc(sizeof(rar_member_entry)));
+  if (entry == nullptr) return nullptr;
+  entry->name = static_cast<char*>(std::malloc(state.file.name_size + 1u));
+  if (entry->name == nullptr) {
+    std::free(entry);
+    return nullptr;
+  }
+  std::memcpy(entry->name, state.member_name, state.file.name_size + 1u);
+  entry->name_size = state.file.name_size;
+  entry->pack_size = state.file.pack_size;
+  entry->unp_size = state.file.unp_size;
+  entry->host_os = state.file.host_os;
+  entry->file_crc = state.file.file_crc;
+  entry->file_time = state.file.file_time;
+  entry->unp_ver = state.file.unp_ver;
+  entry->method = state.file.method;
+  entry->file_attr = state.file.file_attr;
+  entry->next = nullptr;
+  return entry;
+}
+
+int LinkMembers(rar_reader_state& state, rar_member_entry** head) {
+  int count = 0;
+  rar_member_entry** tail = head;
+  while (rar_next_member_block(state) > 0) {
+    if (state.block.head_type == kRarSubBlock) {
+      RAR_LOG("Sorry, sub-headers not supported.");
+      return count;
+    }
+    // Out of memory: the entries linked so far are what the caller gets.
+    rar_member_entry* entry = NewEntry(state);
+    if (entry == nullptr) return count;
+    *tail = entry;
+    tail = &entry->next;
+    ++count;
+    if (!rar_seek(state, state.block_end)) break;
+  }
+  RAR_LOG("Couldn't read next filename from archive (I/O error).");
+  return count;
+}
+
+}  // namespace
+
+int rar_list_members(const char* archive_path, rar_member_entry** head) {
+  rar_reader_state& state = rar_state();
+  rar_start_operation(state);
+  rar_copy_text(state.archive_path, sizeof state.archive_path, archive_path);
+  if (!rar_open_for_walk(state)) {
+    rar_end_operation(state);
+    return 0;
+  }
+  *head = nullptr;
+  int count = LinkMembers(state, head);
+  rar_end_operation(state);
+  return count;
+}

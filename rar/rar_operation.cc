@@ -1,0 +1,38 @@
+#include "rar/rar_operation.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "rar/rar_archive.h"
+#include "rar/rar_crc32.h"
+#include "rar/rar_log.h"
+
+void rar_start_operation(rar_reader_state& state) {
+  rar_log_start();
+  rar_build_crc_table(state.crc_table);
+}
+
+void rar_copy_text(char* buffer, unsigned capacity, const char* text) {
+  unsigned length = 0;
+  while (length + 1 < capacity && text[length] != '\0') ++length;
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
+bool rar_open_for_walk(rar_reader_state& state) {
+  if (!rar_open_archive(state) || !rar_check_marker(state)) return false;
+  state.window = static_cast<uint8_t*>(std::malloc(kRarWindowSize));
+  if (state.window == nullptr) {
+    RAR_LOG("Can't allocate memory for decompression!");
+    rar_close_archive(state);
+    return false;
+  }
+  return rar_skip_main_header_rest(state);
+}
+
+void rar_end_operation(rar_reader_state& state) {
+  std::memset(state.password, 0, sizeof state.password - 1);
+  rar_close_archive(state);
+  std::free(state.window);
+  state.window = nullptr;
+}

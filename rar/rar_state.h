@@ -1,0 +1,103 @@
+// The reader's one process-wide state record, shared by the archive walk, the
+// extraction driver and the decompressor. Not re-entrant: calls must not
+// overlap. The decompressor's part carries over from member to member within
+// one extraction, so a solid archive's members continue one another.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "rar/rar_audio.h"
+#include "rar/rar_bit_input.h"
+#include "rar/rar_decode_table.h"
+
+constexpr uint32_t kRarWindowSize = 0x100000;
+constexpr uint32_t kRarWindowMask = kRarWindowSize - 1;
+constexpr uint32_t kRarMaxNameSize = 259;
+constexpr uint32_t kRarMaxPathSize = 255;
+constexpr uint32_t kRarTableBytes = 1028;  // 4 multimedia channels x 257 code lengths
+
+// Fields of a file header (block type 0x74), as stored.
+struct rar_file_header {
+  uint32_t pack_size = 0;
+  uint32_t unp_size = 0;
+  uint8_t host_os = 0;
+  uint32_t file_crc = 0;
+  uint32_t file_time = 0;
+  uint8_t unp_ver = 0;
+  uint8_t method = 0;
+  uint16_t name_size = 0;
+  uint32_t file_attr = 0;
+};
+
+// The common part of the current block.
+struct rar_block_summary {
+  uint16_t head_crc = 0;
+  uint8_t head_type = 0;
+  uint16_t head_flags = 0;
+  uint16_t head_size = 0;
+  uint32_t pack_size = 0;  // add_size of a long block
+};
+
+struct rar_decoder_state {
+  uint32_t window_pos = 0;
+  uint32_t flushed_pos = 0;
+  int32_t bytes_to_go = 0;
+  rar_bit_input input;
+
+  rar_decode_table main_table;
+  rar_decode_table distance_table;
+  rar_decode_table repeat_length_table;
+  rar_decode_table bit_length_table;
+  rar_decode_table audio_tables[4];
+  uint8_t previous_lengths[kRarTableBytes] = {};
+
+  bool audio_mode = false;
+  int32_t channel_count = 1;
+  int32_t current_channel = 0;
+  uint32_t recent_distances[4] = {};
+  uint32_t recent_index = 0;
+  uint32_t repeat_distance = 0;
+  uint32_t repeat_length = 0;
+  audio_channel_state channels[4];
+  int32_t shared_delta = 0;
+};
+
+struct rar_reader_state {
+  char archive_path[kRarMaxPathSize + 1] = {};
+  char wanted_name[kRarMaxNameSize + 1] = {};
+  char password[256] = {};  // always empty: the reader takes no password
+  std::FILE* archive = nullptr;
+
+  uint16_t main_flags = 0;
+  uint16_t main_head_size = 0;
+  uint32_t main_bytes_read = 0;
+
+  rar_file_header file;
+  rar_block_summary block;
+  int64_t block_start = 0;
+  int64_t block_end = 0;
+  uint32_t header_crc = 0;
+  char member_name[kRarMaxNameSize + 1] = {};
+
+  uint8_t* window = nullptr;  // kRarWindowSize bytes during an operation
+
+  // Output of the wanted member.
+  uint8_t* output = nullptr;
+  uint32_t* output_size = nullptr;
+  bool wanted = false;
+
+  uint32_t packed_left = 0;
+  rar_decoder_state decoder;
+  uint32_t crc_table[256] = {};
+};
+
+// The one state record of the process.
+rar_reader_state& rar_state();
+
+constexpr uint16_t kRarMainSolid = 0x0008;
+constexpr uint16_t kRarLongBlock = 0x8000;
+constexpr uint16_t kRarFileContinuesSolid = 0x0010;
+constexpr uint8_t kRarFileHeader = 0x74;
+constexpr uint8_t kRarSubBlock = 0x77;
+constexpr uint8_t kRarStoredMethod = 0x30;

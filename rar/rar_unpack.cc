@@ -1,0 +1,235 @@
+// rar_unpack_member: member start, the main decoding loop and member end.
+//
+// Invariants of the main loop:
+// - at the top of every iteration byte_pos <= 8162 after the refill, and one
+//   iteration reads at most 51 bits, so it never reads past the buffer;
+// - the bytes not yet flushed never come within 270 bytes of the write
+//   position from behind, so a match (at most 260 bytes) never overwrites
+//   them;
+// - decoding ends when bytes_to_go drops below 0, when the packed bytes run
+//   out, or when a flush finds more bytes than the member's unp_size.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "rar/rar_archive.h"
+#include "rar/rar_constants.h"
+#include "rar/rar_unpack.h"
+
+namespace {
+
+constexpr uint32_t kMainLoopRefill = 8162;
+constexpr uint32_t kFlushMargin = 270;
+constexpr uint32_t kLookAheadBytes = 5;
+
+void ResetDecoder(rar_reader_state& state) {
+  rar_decoder_state& decoder = state.decoder;
+  for (audio_channel_state& channel : decoder.channels) channel = audio_channel_state{};
+  decoder.shared_delta = 0;
+  decoder.current_channel = 0;
+  std::fill(std::begin(decoder.recent_distances), std::end(decoder.recent_distances), 0);
+  decoder.recent_index = 0;
+  decoder.repeat_length = 0;
+  decoder.repeat_distance = 0;
+  std::memset(state.window, 0, kRarWindowSize);
+  std::memset(decoder.previous_lengths, 0, kRarTableBytes);
+  decoder.flushed_pos = 0;
+  decoder.window_pos = 0;
+}
+
+// Copies a match byte for byte in effect: a distance shorter than the length
+// repeats a pattern. Runs that neither wrap nor overlap move in bulk.
+inline uint32_t CopyMatch(uint8_t* window, uint32_t window_pos, uint32_t distance,
+                          uint32_t length) {
+  uint32_t source = (window_pos - distance) & kRarWindowMask;
+  bool no_wrap = window_pos + length <= kRarWindowSize && source + length <= kRarWindowSize;
+  if (no_wrap && distance >= length) {
+    std::memmove(window + window_pos, window + source, length);
+  } else if (no_wrap && distance == 1) {
+    std::memset(window + window_pos, window[source], length);
+  } else if (no_wrap && distance >= 8) {
+    uint32_t done = 0;
+    for (; done + 8 <= length; done += 8) {
+      std::memcpy(window + window_pos + done, window + source + done, 8);
+    }
+    for (; done < length; ++done) window[window_pos + done] = window[source + done];
+  } else {
+    for (uint32_t i = 0; i < length; ++i) {
+      window[(window_pos + i) & kRarWindowMask] = window[(source + i) & kRarWindowMask];
+    }
+  }
+  return (window_pos + length) & kRarWindowMask;
+}
+
+// The main loop's working copies of the hottest state fields: window writes
+// may alias anything, so state fields would be reloaded after every byte.
+struct LoopRegisters {
+  rar_bit_cursor cursor;
+  uint32_t window_pos;
+  uint32_t flushed_pos;
+  uint32_t data_end;
+  int32_t bytes_to_go;
+
+  void Load(const rar_decoder_state& decoder) {
+    cursor = decoder.input.Cursor();
+    window_pos = decoder.window_pos;
+    flushed_pos = decoder.flushed_pos;
+    data_end = decoder.input.data_end;
+    bytes_to_go = decoder.bytes_to_go;
+  }
+  void Save(rar_decoder_state& decoder) const {
+    decoder.input.Store(cursor);
+    decoder.window_pos = window_pos & kRarWindowMask;
+    decoder.flushed_pos = flushed_pos;
+    decoder.bytes_to_go = bytes_to_go;
+  }
+};
+
+void PushDistance(rar_decoder_state& decoder, uint32_t distance) {
+  decoder.recent_distances[decoder.recent_index & 3] = distance;
+  decoder.recent_index++;
+}
+
+struct Match {
+  uint32_t length;
+  uint32_t distance;
+};
+
+// Symbols 257-260: one of the four recent distances with a coded length.
+Match DecodeRecentMatch(rar_decoder_state& decoder, rar_bit_cursor& cursor, uint32_t symbol) {
+  uint32_t distance = decoder.recent_distances[(decoder.recent_index - (symbol - 256)) & 3];
+  uint32_t slot = rar_decode_symbol(decoder.repeat_length_table, cursor);
+  uint32_t length = kRarLengthBase[slot] + 2 + cursor.ReadBits(kRarLengthBits[slot]);
+  length += (distance >= 0x101) + (distance >= 0x2000) + (distance >= 0x40000);
+  return {length, distance};
+}
+
+// Symbols 261-268: a length-2 match at a short distance.
+Match DecodeShortMatch(rar_bit_cursor& cursor, uint32_t symbol) {
+  uint32_t slot = symbol - 261;
+  uint32_t distance =
+      kRarShortDistanceBase[slot] + 1 + cursor.ReadBits(kRarShortDistanceBits[slot]);
+  return {2, distance};
+}
+
+// Symbols 270-297: a coded length and a coded distance.
+Match DecodeLongMatch(rar_decoder_state& decoder, rar_bit_cursor& cursor, uint32_t symbol) {
+  uint32_t slot = symbol - kRarFirstLongMatch;
+  uint32_t length = kRarLengthBase[slot] + 3 + cursor.ReadBits(kRarLengthBits[slot]);
+  uint32_t distance_slot = rar_decode_symbol(decoder.distance_table, cursor);
+  uint32_t distance =
+      kRarDistanceBase[distance_slot] + 1 + cursor.ReadBits(kRarDistanceBits[distance_slot]);
+  length += (distance >= 0x2000) + (distance >= 0x40000);
+  return {length, distance};
+}
+
+// Decodes one LZ symbol other than a literal or a table read into the window.
+void DecodeLzMatch(rar_decoder_state& decoder, uint8_t* window, LoopRegisters& regs,
+                   uint32_t symbol) {
+  Match match;
+  if (symbol == kRarRepeatLastMatch) {
+    match = {decoder.repeat_length, decoder.repeat_distance};
+    PushDistance(decoder, match.distance);
+  } else {
+    if (symbol <= kRarLastRecentMatch) {
+      match = DecodeRecentMatch(decoder, regs.cursor, symbol);
+    } else if (symbol <= kRarLastShortMatch) {
+      match = DecodeShortMatch(regs.cursor, symbol);
+    } else {
+      match = DecodeLongMatch(decoder, regs.cursor, symbol);
+    }
+    PushDistance(decoder, match.distance);
+    decoder.repeat_distance = match.distance;
+    decoder.repeat_length = match.length;
+  }
+  regs.bytes_to_go -= static_cast<int32_t>(match.length);
+  regs.window_pos = CopyMatch(window, regs.window_pos, match.distance, match.length);
+}
+
+// Calls fn(state) with the registers written back before and reloaded after.
+template <typename Fn>
+auto WithStateSynced(rar_reader_state& state, LoopRegisters& regs, Fn fn) {
+  regs.Save(state.decoder);
+  auto result = fn(state);
+  regs.Load(state.decoder);
+  return result;
+}
+
+void RunMainLoop(rar_reader_state& state) {
+  rar_decoder_state& decoder = state.decoder;
+  uint8_t* const window = state.window;
+  LoopRegisters regs;
+  regs.Load(decoder);
+  regs.bytes_to_go -= 1;
+  auto fill = [](rar_reader_state& s) { return rar_fill_input(s), true; };
+  auto read_tables = [](rar_reader_state& s) { return rar_read_tables(s), true; };
+
+  while (regs.bytes_to_go >= 0) {
+    regs.window_pos &= kRarWindowMask;
+    if (regs.cursor.byte_pos > kMainLoopRefill) WithStateSynced(state, regs, fill);
+    // All packed bytes consumed: whatever the stream still asks for is not there.
+    if (regs.cursor.byte_pos >= regs.data_end) break;
+    uint32_t unflushed_gap = (regs.flushed_pos - regs.window_pos) & kRarWindowMask;
+    if (unflushed_gap < kFlushMargin && regs.flushed_pos != regs.window_pos) {
+      if (!WithStateSynced(state, regs, rar_flush_window)) break;
+    }
+
+    if (decoder.audio_mode) {
+      int32_t channel = decoder.current_channel;
+      uint32_t symbol = rar_decode_symbol(decoder.audio_tables[channel], regs.cursor);
+      if (symbol == kRarAudioTableRead) {
+        WithStateSynced(state, regs, read_tables);
+        continue;
+      }
+      window[regs.window_pos++] =
+          rar_decode_audio(decoder.channels[channel], decoder.shared_delta, symbol);
+      if (++decoder.current_channel >= decoder.channel_count) decoder.current_channel = 0;
+      regs.bytes_to_go--;
+      continue;
+    }
+
+    uint32_t symbol = rar_decode_symbol(decoder.main_table, regs.cursor);
+    if (symbol < 256) {
+      window[regs.window_pos++] = static_cast<uint8_t>(symbol);
+      regs.bytes_to_go--;
+    } else if (symbol == kRarLzTableRead) {
+      WithStateSynced(state, regs, read_tables);
+    } else {
+      DecodeLzMatch(decoder, window, regs, symbol);
+    }
+  }
+  regs.Save(decoder);
+}
+
+// The tables that follow a member's last byte serve the next member of a
+// solid stream; they are read here when enough packed bytes remain.
+void LookAheadForTables(rar_reader_state& state) {
+  rar_decoder_state& decoder = state.decoder;
+  if (decoder.input.valid_bytes < decoder.input.byte_pos + kLookAheadBytes) return;
+  rar_bit_cursor cursor = decoder.input.Cursor();
+  bool audio = decoder.audio_mode;
+  const rar_decode_table& table =
+      audio ? decoder.audio_tables[decoder.current_channel] : decoder.main_table;
+  uint32_t symbol = rar_decode_symbol(table, cursor);
+  decoder.input.Store(cursor);
+  if (symbol == (audio ? kRarAudioTableRead : kRarLzTableRead)) rar_read_tables(state);
+}
+
+}  // namespace
+
+void rar_unpack_member(rar_reader_state& state) {
+  rar_decoder_state& decoder = state.decoder;
+  rar_bit_input& input = decoder.input;
+  bool fresh = (state.block.head_flags & kRarFileContinuesSolid) == 0;
+  input.byte_pos = 0;
+  input.bit_pos = 0;
+  if (fresh) ResetDecoder(state);
+  decoder.bytes_to_go = static_cast<int32_t>(state.file.unp_size);
+  input.valid_bytes = rar_read_packed(state, input.buffer, kRarInputSize);
+  input.data_end = input.valid_bytes;
+  if (fresh) rar_read_tables(state);
+
+  RunMainLoop(state);
+  LookAheadForTables(state);
+  rar_flush_window(state);
+}
