@@ -1,0 +1,106 @@
+#include "core/output_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "lang/builtin_texts.h"
+#include "lang/format_text.h"
+#include "lang/lang_catalog.h"
+#include "platform/last_error.h"
+#include "platform/utf.h"
+
+namespace pellucid {
+namespace {
+
+// The last error that stands for "the folder name is invalid".
+constexpr int kInvalidFolderError = ENOTDIR;
+
+bool IsAsciiLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsExistingFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Makes sure `path` is a folder; false with errno from the failed creation.
+bool EnsureFolderExists(const std::string& path) {
+  if (IsExistingFolder(path)) return true;
+  return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+}  // namespace
+
+bool IsValidWindowsFolderPath(std::u16string_view path) {
+  if (path.size() < 2) return false;
+  const bool drive = IsAsciiLetter(path[0]) && path[1] == u':';
+  const bool network = path[0] == u'\\' && path[1] == u'\\' && path.size() >= 5;
+  if (!drive && !network) return false;
+  for (size_t i = 2; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (c < 0x20) return false;
+    if (c == u'\\' && i + 1 < path.size() && path[i + 1] == u'\\') return false;
+    if (std::u16string_view(u"/:*?\"<>|").find(c) != std::u16string_view::npos) return false;
+  }
+  return true;
+}
+
+bool IsValidPosixFolderPath(std::string_view path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (static_cast<unsigned char>(path[i]) < 0x20) return false;
+    if (path[i] == '/' && i + 1 < path.size() && path[i + 1] == '/') return false;
+  }
+  return true;
+}
+
+bool IsValidFolderPath(const std::filesystem::path& path) {
+  return IsValidPosixFolderPath(path.native());
+}
+
+bool CreateFolderChain(const std::filesystem::path& path) {
+  if (!IsValidFolderPath(path)) {
+    SetLastErrorNumber(kInvalidFolderError);
+    return false;
+  }
+  const std::string& text = path.native();
+  // Every folder above the last, from the one below the root down; a
+  // trailing "/" just repeats the last test.
+  for (size_t slash = text.find('/', 1); slash != std::string::npos;
+       slash = text.find('/', slash + 1)) {
+    if (!EnsureFolderExists(text.substr(0, slash))) return false;
+  }
+  return EnsureFolderExists(text);
+}
+
+bool EnsureOutputFolder(const std::filesystem::path& path, bool ask) {
+  if (IsExistingFolder(path.native())) return true;
+  if (ask &&
+      ShowFormattedMessage(MessageButtons::kYesNo, MessageIcon::kQuestion, kIdsCreateFolderQuestion,
+                           {PathToUtf16(path)}) != MessageAnswer::kYes) {
+    return false;
+  }
+  if (!IsValidFolderPath(path)) {
+    SetLastErrorNumber(kInvalidFolderError);
+  } else if (CreateFolderChain(path)) {
+    return true;
+  }
+  if (ask) ShowLastErrorMessage(kIdsCannotCreateFolder);
+  return false;
+}
+
+void ShowLastErrorMessage(int id) {
+  const std::u16string error_text = GetLastErrorText();  // before anything can change it
+  const std::u16string text = FormatText(LoadTranslatedString(id), {error_text});
+  GetMessageBoxes().Show(text, MessageButtons::kOk, MessageIcon::kError);
+}
+
+MessageAnswer ShowFormattedMessage(MessageButtons buttons, MessageIcon icon, int id,
+                                   std::initializer_list<std::u16string_view> arguments) {
+  return GetMessageBoxes().Show(FormatText(LoadTranslatedString(id), arguments), buttons, icon);
+}
+
+}  // namespace pellucid
