@@ -9,9 +9,15 @@
 #include "cli/input_scan.h"
 #include "cli/json.h"
 #include "core/movie_labels.h"
+#include "core/rar_projector.h"
+#include "platform/utf.h"
 
 namespace pellucid::cli {
 namespace {
+
+std::string MemberForDisplay(const embed_headinf& movie) {
+  return Utf16ToUtf8(DecodeMemberName(movie.member_name));
+}
 
 const char* KindName(ProjectorKind kind) {
   return kind == ProjectorKind::kRar ? "rar" : "plain";
@@ -28,7 +34,7 @@ std::string MovieJson(const ScannedInput& input, size_t index) {
       << ", \"rect_bits\": " << m.rect_bits << ", \"x_min\": " << m.x_min
       << ", \"x_max\": " << m.x_max << ", \"y_min\": " << m.y_min << ", \"y_max\": " << m.y_max
       << ", \"frame_rate\": " << m.frame_rate << ", \"frame_count\": " << m.frame_count;
-  if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(m.member_name);
+  if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(MemberForDisplay(m));
   out << ", \"offset\": " << m.movie_offset << "}";
   return out.str();
 }
@@ -53,7 +59,7 @@ std::string MovieLine(const ScannedInput& input, size_t index) {
       << (m.compressed ? "compressed" : "uncompressed") << "  " << m.x_max / 20 << "x"
       << m.y_max / 20 << " px  " << m.frame_rate << " fps  " << m.frame_count
       << (m.frame_count == 1 ? " frame" : " frames");
-  if (input.kind == ProjectorKind::kRar) out << "  member " << m.member_name;
+  if (input.kind == ProjectorKind::kRar) out << "  member " << MemberForDisplay(m);
   out << "  at offset " << m.movie_offset;
   return out.str();
 }

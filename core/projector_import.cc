@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/projector_scanner.h"
+#include "core/rar_projector.h"
 
 namespace pellucid {
 namespace {
@@ -25,6 +26,16 @@ int OpenError(const std::filesystem::path& path) {
 ImportOutcome ImportProjector(const std::filesystem::path& path, MovieList& list) {
   ClearMovieList(&list);
   ImportOutcome outcome;
+  if (IsRarPackaged(path)) {
+    ScanRarProjector(path, &list);
+    if (!list.empty()) {
+      outcome.kind = ProjectorKind::kRar;
+      outcome.readable = true;
+      return outcome;
+    }
+    // Nothing came out of the archive: the movies may lie in the file itself.
+    ClearMovieList(&list);
+  }
   outcome.readable = ScanProjector(path, &list);
   if (!outcome.readable) outcome.open_error = OpenError(path);
   return outcome;

@@ -16,7 +16,9 @@ struct ImportOutcome {
   int open_error = 0;     // errno of a failed open (0 for an empty file)
 };
 
-// Clears `list`, then fills it with the movies of `path`. File errors raised
+// Clears `list`, then fills it with the movies of `path`: a RAR-packaged
+// projector is scanned as such first and, when that yields no movie, scanned
+// again as a plain projector. File errors raised
 // by the scan propagate (the list keeps what was found before the error).
 ImportOutcome ImportProjector(const std::filesystem::path& path, MovieList& list);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "sample/swf_writer.h"
+#include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -136,6 +137,22 @@ TEST_F(CliTest, ExtractOnlyChosenMoviesIntoAGivenFolder) {
   run = Cli("extract --only 5 -o '" + out.string() + "' '" + input + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("no movie number 5 (2 found)"), std::string::npos) << run.err;
+}
+
+TEST_F(CliTest, ListsRarPackagedProjectorsWithTheirMembers) {
+  SwfMovieSpec spec;
+  spec.frame = {0, 2000, 0, 2000};
+  std::vector<uint8_t> member = {1, 2, 3, 4, 5};
+  const auto movie = BuildSwfMovie(spec);
+  member.insert(member.end(), movie.begin(), movie.end());
+  ProjectorBuilder projector(96256);
+  projector.Append(rar_writer::BuildArchiveFromMembers({{"Intro.SWF", member}}, true));
+  projector.WriteTo(work_ / "packed.exe");
+  const CliRun run = Cli("list --json '" + (work_ / "packed.exe").string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"kind\": \"rar\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"member\": \"Intro.SWF\", \"offset\": 5}"), std::string::npos)
+      << run.out;
 }
 
 TEST_F(CliTest, UsageErrorsAndHelp) {

@@ -1,0 +1,205 @@
+#include "core/rar_projector.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "core/projector_import.h"
+#include "platform/utf.h"
+#include "sample/swf_writer.h"
+#include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/projector_builder.h"
+#include "tests/testing/recording_message_boxes.h"
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+using rar_writer::MemberInput;
+using testing::ProjectorBuilder;
+using testing::RecordingMessageBoxes;
+using testing::ScopedTempDir;
+
+std::vector<uint8_t> Movie(const char* signature, uint16_t frames) {
+  SwfMovieSpec spec;
+  spec.signature = signature;
+  spec.frame = {0, 4000, 0, 3000};
+  spec.frame_count = frames;
+  spec.shapes = {{{100, 900, 100, 900}, 200, 10, 10}};
+  return BuildSwfMovie(spec);
+}
+
+// Member data as packers store it: five bytes in front of the movie.
+std::vector<uint8_t> MemberWith(const std::vector<uint8_t>& movie) {
+  std::vector<uint8_t> data = {'x', 'x', 'x', 'x', 'x'};
+  data.insert(data.end(), movie.begin(), movie.end());
+  return data;
+}
+
+class RarProjectorTest : public ::testing::Test {
+ protected:
+  // Writes stub + archive to the input file.
+  void WriteProjector(const std::vector<uint8_t>& archive) {
+    ProjectorBuilder projector(kRarStubSize);
+    projector.Append(archive);
+    projector.WriteTo(input_);
+  }
+
+  MovieList ScanRar() {
+    MovieList list;
+    EXPECT_TRUE(ScanRarProjector(input_, &list));
+    return list;
+  }
+
+  // After every scan only the records' movie files may remain.
+  void ExpectOnlyMovieFiles(const MovieList& list) {
+    std::vector<std::string> expected;
+    for (const auto& record : list) expected.push_back(record.temp_path.filename().string());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(temp_.Entries(), expected);
+  }
+
+  void TearDown() override { std::filesystem::remove(input_); }
+
+  std::filesystem::path input_ =
+      std::filesystem::path(::testing::TempDir()) / "pellucid-rar-projector.exe";
+  ScopedTempDir temp_;
+};
+
+TEST_F(RarProjectorTest, RecognisesTheMarkerOnlyAfterTheStub) {
+  const std::pair<std::vector<uint8_t>, bool> cases[] = {
+      {{}, false},                          // exactly the stub
+      {{'R'}, false},                       // too short for the marker
+      {{'r', 'a', 'r', '!', 0x1A}, false},  // wrong case
+      {{'R', 'a', 'r', '!'}, true},         // the marker and nothing more
+      {{'R', 'a', 'r', '!', 0x1A, 7}, true},
+  };
+  for (const auto& [tail, expected] : cases) {
+    WriteProjector(tail);
+    EXPECT_EQ(IsRarPackaged(input_), expected) << tail.size();
+  }
+}
+
+TEST_F(RarProjectorTest, UnreadableFileIsReportedAndNotPackaged) {
+  RecordingMessageBoxes boxes;
+  EXPECT_FALSE(IsRarPackaged(temp_.path() / "missing.exe"));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, u"没有找到" + PathToUtf16(temp_.path() / "missing.exe") + u"。");
+  EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::kOk);
+  EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
+}
+
+TEST_F(RarProjectorTest, ReadsTheMovieAtByteFiveOfEverySwfMember) {
+  const auto first = Movie("FWS", 1), second = Movie("CWS", 2), third = Movie("FWS", 3);
+  WriteProjector(rar_writer::BuildArchiveFromMembers(
+      {{"Movie.SWF", MemberWith(first)},
+       {"readme.txt", MemberWith(third)},
+       {"intro.swf", MemberWith(second), /*compressed=*/false},
+       {"movie.swf.bak", MemberWith(third)},
+       {"swf", MemberWith(third)},
+       {"odd.swf ", MemberWith(third)},
+       {"tiny.swf", {'x', 'x', 'x', 'x', 'x', 'F', 'W', 'S', 8, 20, 0, 0}},
+       {"direct.swf", third},  // no five-byte prefix: not a movie at byte 5
+       {"dir\\Last.Swf", MemberWith(third)}},
+      /*solid=*/false));
+  MovieList list = ScanRar();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].member_name, "Movie.SWF");
+  EXPECT_EQ(list[1].member_name, "intro.swf");
+  EXPECT_EQ(list[2].member_name, "dir\\Last.Swf");
+  EXPECT_EQ(list[1].compressed, 1u);
+  EXPECT_EQ(list[2].frame_count, 3);
+  for (const auto& record : list) EXPECT_EQ(record.movie_offset, 5);
+  EXPECT_EQ(ProjectorBuilder::ReadFile(list[0].temp_path), first);
+  const auto written = ProjectorBuilder::ReadFile(list[1].temp_path);
+  EXPECT_TRUE(std::equal(second.begin(), second.begin() + 8, written.begin()));
+  ExpectOnlyMovieFiles(list);
+  ClearMovieList(&list);
+}
+
+TEST_F(RarProjectorTest, SolidArchivesAndUndecodableNamesStillYieldEveryMovie) {
+  std::vector<MemberInput> members;
+  for (int i = 0; i < 4; ++i) {
+    members.push_back({"movie" + std::to_string(i) + ".swf",
+                       MemberWith(Movie(i % 2 ? "CWS" : "FWS", static_cast<uint16_t>(i + 1)))});
+  }
+  members.push_back({"\xE9t\xE9.swf", MemberWith(Movie("FWS", 9))});  // Latin-1 bytes
+  WriteProjector(rar_writer::BuildArchiveFromMembers(members, /*solid=*/true));
+  MovieList list = ScanRar();
+  ASSERT_EQ(list.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list[i].frame_count, i + 1);
+  EXPECT_EQ(list[4].member_name, "\xE9t\xE9.swf");
+  EXPECT_EQ(DecodeMemberName(list[4].member_name), u"été.swf");
+  ExpectOnlyMovieFiles(list);
+  ClearMovieList(&list);
+}
+
+TEST_F(RarProjectorTest, ArchivePartThatIsNoArchiveGivesNothingAndLeavesNothing) {
+  WriteProjector({'R', 'a', 'r', '!', 'n', 'o', 't', ' ', 'a', 'n', 'y'});
+  EXPECT_TRUE(ScanRar().empty());
+  EXPECT_TRUE(temp_.Entries().empty());
+  MovieList list;
+  EXPECT_FALSE(ScanRarProjector(input_, nullptr));
+  ProjectorBuilder stub_only(kRarStubSize);
+  stub_only.WriteTo(input_);
+  EXPECT_FALSE(ScanRarProjector(input_, &list));
+}
+
+TEST_F(RarProjectorTest, ImportFallsBackToThePlainScanWhenTheArchiveYieldsNothing) {
+  // A stored member that holds the movie without a prefix: rejected at byte
+  // 5, but its bytes stand in the file for the plain scan.
+  const auto movie = Movie("FWS", 4);
+  WriteProjector(rar_writer::BuildArchiveFromMembers({{"direct.swf", movie, false}}, false));
+  MovieList list;
+  const ImportOutcome outcome = ImportProjector(input_, list);
+  EXPECT_EQ(outcome.kind, ProjectorKind::kPlain);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].frame_count, 4);
+  EXPECT_TRUE(list[0].member_name.empty());
+
+  WriteProjector(rar_writer::BuildArchiveFromMembers({{"m.swf", MemberWith(movie)}}, false));
+  EXPECT_EQ(ImportProjector(input_, list).kind, ProjectorKind::kRar);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].member_name, "m.swf");
+  ExpectOnlyMovieFiles(list);
+  ClearMovieList(&list);
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST_F(RarProjectorTest, FailedCopyIsReportedAndLeavesNothingBehind) {
+  std::vector<uint8_t> bulk(256 * 1024);
+  for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
+  WriteProjector(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
+  // A file-size limit makes writing the archive copy fail part-way.
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  RecordingMessageBoxes boxes;
+  MovieList list;
+  const bool result = ScanRarProjector(input_, &list);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(result);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST(SwfExtensionTest, MatchesOnlyAFinalSwfExtensionInAnyCase) {
+  const std::pair<const char16_t*, bool> cases[] = {
+      {u"a.swf", true},      {u"A.SWF", true}, {u"x.sWf", true},   {u"dir\\a.swf", true},
+      {u"a.swf.bak", false}, {u"swf", false},  {u"a.sw", false},   {u"a.swf ", false},
+      {u"a.s\\wf", false},   {u".swf", true},  {u"a.swff", false},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(HasSwfExtension(name), expected) << Utf16ToUtf8(name);
+  }
+}
+
+}  // namespace
+}  // namespace pellucid
