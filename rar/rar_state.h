@@ -81,6 +81,10 @@ struct rar_reader_state {
   char member_name[kRarMaxNameSize + 1] = {};
 
   uint8_t* window = nullptr;  // kRarWindowSize bytes during an operation
+  // Bytes from the window's start that may differ from 0: all of it when
+  // freshly allocated; after a clear, the bytes written since (writes run
+  // on from position 0).
+  uint32_t window_dirty = 0;
 
   // Output of the wanted member.
   uint8_t* output = nullptr;

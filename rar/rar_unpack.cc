@@ -31,7 +31,9 @@ void ResetDecoder(rar_reader_state& state) {
   decoder.recent_index = 0;
   decoder.repeat_length = 0;
   decoder.repeat_distance = 0;
-  std::memset(state.window, 0, kRarWindowSize);
+  // Only the part written since the last clear can hold anything but zeros.
+  std::memset(state.window, 0, state.window_dirty);
+  state.window_dirty = 0;
   std::memset(decoder.previous_lengths, 0, kRarTableBytes);
   decoder.flushed_pos = 0;
   decoder.window_pos = 0;
@@ -155,12 +157,17 @@ auto WithStateSynced(rar_reader_state& state, LoopRegisters& regs, Fn fn) {
   return result;
 }
 
-void RunMainLoop(rar_reader_state& state) {
+// Decodes until the member's bytes are produced; returns how many bytes it
+// wrote into the window.
+uint32_t RunMainLoop(rar_reader_state& state) {
   rar_decoder_state& decoder = state.decoder;
   uint8_t* const window = state.window;
   LoopRegisters regs;
   regs.Load(decoder);
   regs.bytes_to_go -= 1;
+  const int64_t first_count = regs.bytes_to_go;
+  int64_t last_count = first_count;
+  bool overrun = false;
   auto fill = [](rar_reader_state& s) { return rar_fill_input(s), true; };
   auto read_tables = [](rar_reader_state& s) { return rar_read_tables(s), true; };
 
@@ -171,7 +178,9 @@ void RunMainLoop(rar_reader_state& state) {
     if (regs.cursor.byte_pos >= regs.data_end) break;
     uint32_t unflushed_gap = (regs.flushed_pos - regs.window_pos) & kRarWindowMask;
     if (unflushed_gap < kFlushMargin && regs.flushed_pos != regs.window_pos) {
-      if (!WithStateSynced(state, regs, rar_flush_window)) break;
+      last_count = regs.bytes_to_go;
+      overrun = !WithStateSynced(state, regs, rar_flush_window);
+      if (overrun) break;
     }
 
     if (decoder.audio_mode) {
@@ -198,7 +207,9 @@ void RunMainLoop(rar_reader_state& state) {
       DecodeLzMatch(decoder, window, regs, symbol);
     }
   }
+  if (!overrun) last_count = regs.bytes_to_go;
   regs.Save(decoder);
+  return static_cast<uint32_t>(std::min<int64_t>(first_count - last_count, kRarWindowSize));
 }
 
 // The tables that follow a member's last byte serve the next member of a
@@ -229,7 +240,8 @@ void rar_unpack_member(rar_reader_state& state) {
   input.data_end = input.valid_bytes;
   if (fresh) rar_read_tables(state);
 
-  RunMainLoop(state);
+  uint32_t written = RunMainLoop(state);
+  state.window_dirty = std::min(state.window_dirty + written, kRarWindowSize);
   LookAheadForTables(state);
   rar_flush_window(state);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rar/rar_reader.h"
+#include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid::rar_test {
@@ -80,5 +81,48 @@ class ArchiveFile {
   testing::ScopedTempDir folder_;
   std::string path_;
 };
+
+// An archive of one compressed member "m" holding the encoder's first
+// member, with unp_size as produced unless given.
+inline Bytes SingleMemberArchive(rar_writer::Rar20Encoder& encoder,
+                                 std::optional<uint32_t> unp_size = std::nullopt) {
+  rar_writer::ArchiveLayout layout;
+  rar_writer::ArchiveBlock block;
+  block.file.name = "m";
+  block.file.method = 0x33;
+  block.file.packed = encoder.Finish().front();
+  block.file.unp_size = unp_size.value_or(encoder.unpacked_sizes().front());
+  layout.blocks.push_back(block);
+  return rar_writer::BuildArchive(layout);
+}
+
+// Extracts "m" from SingleMemberArchive.
+inline Extraction DecodeSingle(rar_writer::Rar20Encoder& encoder,
+                               std::optional<uint32_t> unp_size = std::nullopt) {
+  return ArchiveFile(SingleMemberArchive(encoder, unp_size)).Extract("m");
+}
+
+// Pseudo-random bytes (a fixed linear congruential sequence).
+inline Bytes RandomBytes(size_t size, uint32_t seed) {
+  Bytes out(size);
+  for (uint8_t& b : out) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  return out;
+}
+
+// Text-like bytes: words from a small vocabulary.
+inline Bytes TextBytes(size_t size, uint32_t seed) {
+  static const char* kWords[] = {"movie ", "frame ", "the ", "projector ", "sound ",
+                                 "stage ", "of ",    "and ", "shockwave ", "play\r\n"};
+  Bytes out;
+  while (out.size() < size) {
+    seed = seed * 1664525u + 1013904223u;
+    for (const char* c = kWords[(seed >> 24) % 10]; *c != '\0' && out.size() < size; ++c)
+      out.push_back(static_cast<uint8_t>(*c));
+  }
+  return out;
+}
 
 }  // namespace pellucid::rar_test

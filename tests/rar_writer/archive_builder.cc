@@ -83,12 +83,12 @@ std::vector<uint8_t> BuildArchive(const ArchiveLayout& layout) {
   return out;
 }
 
-std::vector<uint8_t> BuildArchiveFromMembers(const std::vector<MemberSpec>& members, bool solid) {
+std::vector<uint8_t> BuildArchiveFromMembers(const std::vector<MemberInput>& members, bool solid) {
   ArchiveLayout layout;
   layout.solid = solid;
   std::unique_ptr<Rar20Encoder> encoder;
   std::vector<size_t> compressed_blocks;
-  for (const MemberSpec& member : members) {
+  for (const MemberInput& member : members) {
     ArchiveBlock block;
     block.file.name = member.name;
     block.file.unp_size = static_cast<uint32_t>(member.data.size());

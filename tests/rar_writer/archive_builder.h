@@ -53,7 +53,7 @@ struct ArchiveLayout {
 std::vector<uint8_t> BuildArchive(const ArchiveLayout& layout);
 
 // A member as callers describe it for the simple builder below.
-struct MemberSpec {
+struct MemberInput {
   std::string name;
   std::vector<uint8_t> data;
   bool compressed = true;  // RAR 2.0 LZ compression; false: stored
@@ -63,6 +63,6 @@ struct MemberSpec {
 // Builds an archive of the members in order. In a solid archive every
 // compressed member after the first continues the decoder state of the one
 // before (file flag 0x0010) and reads tables sent at its end.
-std::vector<uint8_t> BuildArchiveFromMembers(const std::vector<MemberSpec>& members, bool solid);
+std::vector<uint8_t> BuildArchiveFromMembers(const std::vector<MemberInput>& members, bool solid);
 
 }  // namespace pellucid::rar_writer

@@ -1,0 +1,249 @@
+// The RAR 2.0 decoder's LZ mode, fed with streams from the test writer. The
+// expected bytes come from a plain byte-by-byte model of each match, not
+// from the writer, so writer and decoder cannot agree on a wrong answer.
+#include <gtest/gtest.h>
+
+#include "tests/rar/rar_test_support.h"
+
+namespace pellucid::rar_test {
+namespace {
+
+using rar_writer::Rar20Encoder;
+
+// The plain model: a match copies byte by byte from distance back.
+void CopyBack(Bytes& out, uint32_t distance, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    uint8_t byte = out[out.size() - distance];
+    out.push_back(byte);
+  }
+}
+
+void AddLiterals(Rar20Encoder& encoder, Bytes& expected, const Bytes& bytes) {
+  for (uint8_t b : bytes) encoder.Literal(b);
+  expected.insert(expected.end(), bytes.begin(), bytes.end());
+}
+
+Rar20Encoder LzEncoder() {
+  Rar20Encoder encoder;
+  encoder.BeginMember(false);
+  encoder.BeginLzBlock();
+  return encoder;
+}
+
+TEST(RarLzDecoderTest, CompressedContentRoundTrips) {
+  struct Case {
+    const char* name;
+    Bytes data;
+  } cases[] = {
+      {"text", TextBytes(200000, 1)},
+      {"random", RandomBytes(70000, 2)},
+      {"zeros", Bytes(100000, 0)},
+      {"one byte", Bytes{42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rar20Encoder encoder = LzEncoder();
+    encoder.CompressLz(c.data);
+    Extraction extraction = DecodeSingle(encoder);
+    EXPECT_EQ(extraction.result, 1);
+    EXPECT_EQ(extraction.data, c.data);
+  }
+}
+
+TEST(RarLzDecoderTest, DistanceShorterThanLengthRepeatsAPattern) {
+  Rar20Encoder encoder = LzEncoder();
+  encoder.Literal('A');
+  encoder.Match(10, 1);
+  encoder.Literal('x');
+  encoder.Literal('y');
+  encoder.Literal('z');
+  encoder.Match(11, 3);  // overlapping copy of a 3-byte pattern
+  EXPECT_EQ(DecodeSingle(encoder).data, ToBytes("AAAAAAAAAAAxyzxyzxyzxyzxy"));
+}
+
+// After matches at distances 5, 9 and 300, symbols 257, 258, 259 reuse 300,
+// 9 and 5; symbol 256 repeats the last match and pushes its distance again.
+TEST(RarLzDecoderTest, RecentDistancesAndRepeatLastMatch) {
+  Rar20Encoder encoder = LzEncoder();
+  Bytes expected;
+  AddLiterals(encoder, expected, RandomBytes(400, 3));
+  encoder.Match(4, 5), CopyBack(expected, 5, 4);
+  encoder.Match(6, 9), CopyBack(expected, 9, 6);
+  encoder.Match(7, 300), CopyBack(expected, 300, 7);      // newest first: 300 9 5 0
+  encoder.RepeatLastMatch(), CopyBack(expected, 300, 7);  // 256 pushes 300: 300 300 9 5
+  // Lengths include the bonus of 1 for a distance of 257 or more.
+  encoder.RecentMatch(1, 6), CopyBack(expected, 300, 6);  // 258: 300 300 300 9
+  encoder.RecentMatch(3, 3), CopyBack(expected, 9, 3);    // 260: the fourth, 9
+  encoder.RepeatLastMatch(), CopyBack(expected, 9, 3);
+  AddLiterals(encoder, expected, ToBytes("end"));
+  Extraction extraction = DecodeSingle(encoder);
+  EXPECT_EQ(extraction.result, 1);
+  EXPECT_EQ(extraction.data, expected);
+}
+
+// Directly after matches at distances 5, 9 and 300: 257, 258 and 259.
+TEST(RarLzDecoderTest, EachRecentSlotPicksItsDistance) {
+  struct Case {
+    int age;            // 0 -> symbol 257
+    uint32_t distance;  // expected distance
+    uint32_t length;    // total length, bonus included
+  } cases[] = {{0, 300, 5}, {1, 9, 4}, {2, 5, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.age);
+    Rar20Encoder encoder = LzEncoder();
+    Bytes expected;
+    AddLiterals(encoder, expected, RandomBytes(400, 4));
+    encoder.Match(4, 5), CopyBack(expected, 5, 4);
+    encoder.Match(4, 9), CopyBack(expected, 9, 4);
+    encoder.Match(4, 300), CopyBack(expected, 300, 4);
+    encoder.RecentMatch(c.age, c.length), CopyBack(expected, c.distance, c.length);
+    EXPECT_EQ(DecodeSingle(encoder).data, expected);
+  }
+}
+
+// Length bonuses: recent-distance matches gain 1 each for distances of at
+// least 257, 8192 and 262144; coded-distance matches for 8192 and 262144.
+TEST(RarLzDecoderTest, LengthBonusesFollowTheDistance) {
+  struct Case {
+    bool recent;
+    uint32_t distance;
+    uint32_t length;
+  } cases[] = {
+      {false, 300, 3},    {false, 8191, 3},      {false, 8192, 4}, {false, 262143, 4},
+      {false, 262144, 5}, {false, 1000000, 260}, {true, 256, 2},   {true, 257, 3},
+      {true, 8192, 4},    {true, 262144, 5},     {true, 300, 258}, {false, 100, 258},
+  };
+  Bytes history = RandomBytes(1048576, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.recent << " " << c.distance << " " << c.length);
+    Rar20Encoder encoder = LzEncoder();
+    Bytes expected;
+    AddLiterals(encoder, expected, Bytes(history.begin(), history.begin() + c.distance + 10));
+    if (c.recent) {
+      encoder.Match(c.distance >= 262144 ? 5 : 4, c.distance);
+      CopyBack(expected, c.distance, c.distance >= 262144 ? 5 : 4);
+      encoder.RecentMatch(0, c.length);
+    } else {
+      encoder.Match(c.length, c.distance);
+    }
+    CopyBack(expected, c.distance, c.length);
+    AddLiterals(encoder, expected, ToBytes("!"));
+    Extraction extraction = DecodeSingle(encoder);
+    ASSERT_EQ(extraction.data.size(), expected.size());
+    EXPECT_TRUE(extraction.data == expected);
+  }
+}
+
+TEST(RarLzDecoderTest, ShortMatchesCoverEachSlot) {
+  Rar20Encoder encoder = LzEncoder();
+  Bytes expected;
+  AddLiterals(encoder, expected, RandomBytes(300, 6));
+  for (uint32_t distance :
+       {1u, 4u, 5u, 8u, 9u, 16u, 17u, 32u, 33u, 64u, 65u, 128u, 129u, 192u, 193u, 256u}) {
+    encoder.ShortMatch(distance);
+    CopyBack(expected, distance, 2);
+  }
+  EXPECT_EQ(DecodeSingle(encoder).data, expected);
+}
+
+// 1.5 MB: the window wraps, a match reaches back across window position 0,
+// and the output holds every byte in order.
+TEST(RarLzDecoderTest, MemberLargerThanTheWindow) {
+  Bytes first = RandomBytes(600000, 7);
+  Bytes data = first;
+  Bytes filler = TextBytes(448600, 8);
+  data.insert(data.end(), filler.begin(), filler.end());
+  data.insert(data.end(), first.begin(), first.begin() + 451400);  // ends at 1,500,000
+  ASSERT_EQ(data.size(), 1500000u);
+  Rar20Encoder encoder = LzEncoder();
+  encoder.CompressLz(data);
+  Extraction extraction = DecodeSingle(encoder);
+  EXPECT_EQ(extraction.result, 1);
+  EXPECT_TRUE(extraction.data == data);
+}
+
+TEST(RarLzDecoderTest, TableSwitchesKeepOrResetPreviousLengths) {
+  Bytes text = TextBytes(30000, 9);
+  Bytes noise = RandomBytes(20000, 10);
+  Rar20Encoder encoder = LzEncoder();
+  encoder.CompressLz(text);
+  encoder.BeginLzBlock(/*keep_previous=*/true);
+  encoder.CompressLz(noise);
+  encoder.BeginLzBlock(/*keep_previous=*/false);
+  encoder.CompressLz(text);
+  Bytes expected = text;
+  expected.insert(expected.end(), noise.begin(), noise.end());
+  expected.insert(expected.end(), text.begin(), text.end());
+  EXPECT_TRUE(DecodeSingle(encoder).data == expected);
+}
+
+// A last match that reaches past unp_size: the member still delivers
+// exactly unp_size bytes (the bytes before the overrun are not lost).
+TEST(RarLzDecoderTest, OvershootingLastMatchDeliversUnpSize) {
+  struct Case {
+    uint32_t prefix;
+    uint32_t unp_size;
+  } cases[] = {{10, 15}, {1048000, 1048100}, {8, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unp_size);
+    Rar20Encoder encoder = LzEncoder();
+    Bytes expected;
+    AddLiterals(encoder, expected, TextBytes(c.prefix, 11));
+    encoder.Match(200, 7);
+    CopyBack(expected, 7, 200);
+    expected.resize(c.unp_size);
+    Extraction extraction = DecodeSingle(encoder, c.unp_size);
+    EXPECT_EQ(extraction.result, 1);
+    EXPECT_TRUE(extraction.data == expected);
+  }
+}
+
+TEST(RarLzDecoderTest, EmptyMemberGivesABufferAndSizeZero) {
+  Rar20Encoder encoder = LzEncoder();
+  Extraction extraction = DecodeSingle(encoder, 0);
+  EXPECT_EQ(extraction.result, 1);
+  EXPECT_FALSE(extraction.data_null);
+  EXPECT_TRUE(extraction.data.empty());
+}
+
+// A stream shorter than its unp_size: decoding ends with the packed bytes,
+// delivering what was decoded.
+TEST(RarLzDecoderTest, ExhaustedInputEndsTheMember) {
+  Bytes text = TextBytes(5000, 12);
+  Rar20Encoder encoder = LzEncoder();
+  encoder.CompressLz(text);
+  Extraction extraction = DecodeSingle(encoder, 100000);
+  EXPECT_EQ(extraction.result, 1);
+  ASSERT_GE(extraction.data.size(), text.size());
+  EXPECT_TRUE(Bytes(extraction.data.begin(), extraction.data.begin() + text.size()) == text);
+}
+
+// A stream that asks for new tables forever: the first tables give only
+// the table-read code (269) a code, each following table read keeps them.
+TEST(RarLzDecoderTest, EndlessTableReadsStopAtTheEndOfInput) {
+  rar_writer::BitWriter bits;
+  bits.Write(0b00, 2);  // LZ mode, lengths absolute
+  bits.Write(0x11, 8);  // code-length symbols 0 and 1: length 1 each
+  for (int i = 2; i < 19; ++i) bits.Write(0, 4);
+  for (int i = 0; i < 374; ++i) bits.WriteBit(i == 269 ? 1 : 0);
+  for (int cycle = 0; cycle < 200; ++cycle) {
+    bits.WriteBit(0);     // 269: read tables
+    bits.Write(0b01, 2);  // LZ mode, keep previous lengths
+    bits.Write(0x1, 4);   // code-length symbol 0: length 1
+    for (int i = 1; i < 19; ++i) bits.Write(0, 4);
+    for (int i = 0; i < 374; ++i) bits.WriteBit(0);  // every length unchanged
+  }
+  rar_writer::ArchiveLayout layout;
+  rar_writer::ArchiveBlock block;
+  block.file.name = "m";
+  block.file.method = 0x33;
+  block.file.packed = bits.bytes();
+  block.file.unp_size = 1000;
+  layout.blocks.push_back(block);
+  Extraction extraction = ArchiveFile(rar_writer::BuildArchive(layout)).Extract("m");
+  EXPECT_EQ(extraction.result, 1);
+  EXPECT_TRUE(extraction.data.empty());
+}
+
+}  // namespace
+}  // namespace pellucid::rar_test
