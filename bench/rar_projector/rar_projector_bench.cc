@@ -1,0 +1,81 @@
+// Scanning RAR-packaged projectors whose archives hold many ".swf" members,
+// solid and not: in a solid archive each member can only be decoded after
+// every member in front of it.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "bench/scan/private_temp_folder.h"
+#include "core/rar_projector.h"
+#include "sample/swf_writer.h"
+#include "tests/rar_writer/rar_writer.h"
+
+namespace pellucid {
+namespace {
+
+// A movie of about `size` bytes whose body varies with `seed`.
+std::vector<uint8_t> MemberMovie(uint32_t seed, size_t size) {
+  SwfMovieSpec spec;
+  spec.frame = {0, 8000, 0, 6000};
+  spec.tags.resize(size);
+  uint32_t state = seed * 2654435761u + 1;
+  for (auto& byte : spec.tags) {
+    state = state * 1103515245 + 12345;
+    byte = static_cast<uint8_t>((state >> 16) % 40);  // compressible, not trivial
+  }
+  std::vector<uint8_t> member = {0, 0, 0, 0, 0};
+  const auto movie = BuildSwfMovie(spec);
+  member.insert(member.end(), movie.begin(), movie.end());
+  return member;
+}
+
+std::filesystem::path WriteProjector(const std::filesystem::path& folder, int movies, bool solid) {
+  std::vector<rar_writer::MemberInput> members;
+  for (int i = 0; i < movies; ++i)
+    members.push_back({"movie" + std::to_string(i) + ".swf", MemberMovie(i, 64 * 1024)});
+  std::vector<uint8_t> image(kRarStubSize, 0x90);
+  const auto archive = rar_writer::BuildArchiveFromMembers(members, solid);
+  image.insert(image.end(), archive.begin(), archive.end());
+  const auto path = folder / ((solid ? "solid" : "plain") + std::to_string(movies) + ".exe");
+  if (std::filesystem::exists(path)) return path;
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  return path;
+}
+
+// One private temporary folder for the whole run, holding the inputs too.
+const std::filesystem::path& Folder() {
+  static bench::PrivateTempFolder folder;
+  return folder.path();
+}
+
+void ScanArchive(benchmark::State& state, bool solid) {
+  const int movies = static_cast<int>(state.range(0));
+  const auto input = WriteProjector(Folder(), movies, solid);
+  for (auto _ : state) {
+    MovieList list;
+    ScanRarProjector(input, &list);
+    if (list.size() != static_cast<size_t>(movies)) state.SkipWithError("movies missing");
+    state.PauseTiming();
+    ClearMovieList(&list);
+    state.ResumeTiming();
+  }
+  state.counters["movies"] = movies;
+  state.SetBytesProcessed(state.iterations() * movies * 64 * 1024);
+}
+
+void BM_SolidArchive(benchmark::State& state) {
+  ScanArchive(state, true);
+}
+void BM_NonSolidArchive(benchmark::State& state) {
+  ScanArchive(state, false);
+}
+
+BENCHMARK(BM_SolidArchive)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NonSolidArchive)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace pellucid
+
+BENCHMARK_MAIN();
