@@ -1,6 +1,7 @@
 #include "lang/translation_table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -56,8 +57,15 @@ class FileDescriptor {
 
 // Reads the whole file into `splitter`; throws FileError when it cannot.
 void ReadDataFile(const std::filesystem::path& path, DataFileLineSplitter& splitter) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that naming a pipe cannot hang the start-up; only a
+  // regular file is read (a device could deliver bytes without end).
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) ThrowFileErrorFromErrno(errno, path);
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
+  if (!S_ISREG(info.st_mode)) {
+    throw FileError(FileErrorCause::kAccessDenied, path, "not a regular file");
+  }
   std::array<uint8_t, 64 * 1024> buffer;
   for (;;) {
     const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());

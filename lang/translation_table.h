@@ -40,8 +40,9 @@ std::u16string UnfoldEscapes(std::u16string_view text);
 
 class CTranslationTable {
  public:
-  // Reads `data_file`; a file that cannot be opened or read is reported to
-  // the user through the message boxes and leaves m_loaded at 0.
+  // Reads `data_file`; a file that cannot be opened or read, or that is not
+  // a regular file, is reported to the user through the message boxes (the
+  // file-error report, OK button, warning icon) and leaves m_loaded at 0.
   explicit CTranslationTable(const std::filesystem::path& data_file);
   CTranslationTable();  // empty: only the head entry
   ~CTranslationTable();

@@ -1,6 +1,7 @@
 #include "lang/translation_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/lang/test_files.h"
 #include "tests/testing/scoped_temp_dir.h"
@@ -130,10 +131,16 @@ TEST_F(DataFileTest, MissingFileIsReportedWithItsPath) {
   EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
 }
 
-TEST_F(DataFileTest, FolderInPlaceOfFileIsAReadError) {
-  CTranslationTable table(dir_.path());
-  EXPECT_EQ(table.m_loaded, 0);
-  EXPECT_EQ(boxes_.shown.size(), 1u);
+TEST_F(DataFileTest, OnlyRegularFilesAreRead) {
+  const auto fifo = dir_.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& path : {dir_.path(), fifo, std::filesystem::path("/dev/zero")}) {
+    boxes_.shown.clear();
+    CTranslationTable table(path);
+    EXPECT_EQ(table.m_loaded, 0);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, path.u16string() + u"连接被拒绝。");
+  }
 }
 
 TEST_F(DataFileTest, ManyEntriesAreFreedWithoutDeepRecursion) {
