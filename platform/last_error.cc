@@ -28,7 +28,10 @@ std::u16string_view DropOneTrailingLineBreak(std::u16string_view text) {
 std::u16string ErrorNumberText(int error_number) {
   // strerrordesc_np tells "no text" apart from glibc's "Unknown error N".
   if (::strerrordesc_np(error_number) == nullptr) {
-    return Utf8ToUtf16("(" + std::to_string(error_number) + ")");
+    std::string text = "(";  // built in steps: GCC 12 misreports a -Wrestrict overlap otherwise
+    text += std::to_string(error_number);
+    text += ')';
+    return Utf8ToUtf16(text);
   }
   char buffer[512];
   // The GNU strerror_r returns the text, in the user's language when the

@@ -7,6 +7,7 @@
 
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -64,8 +65,7 @@ class CliTest : public ::testing::Test {
   }
 
   std::filesystem::path work_ = [] {
-    auto path = std::filesystem::path(::testing::TempDir()) /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto path = testing::UniqueInputPath("work");
     std::filesystem::create_directories(path);
     return path;
   }();

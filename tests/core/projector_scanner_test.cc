@@ -10,6 +10,7 @@
 #include "platform/file_error.h"
 #include "platform/temp_files.h"
 #include "sample/swf_writer.h"
+#include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -40,8 +41,7 @@ class ProjectorScannerTest : public ::testing::Test {
   ~ProjectorScannerTest() override { std::filesystem::remove(input_); }
 
   // Named before TMPDIR is redirected, so inputs stay out of the watched folder.
-  std::filesystem::path input_ =
-      std::filesystem::path(::testing::TempDir()) / "pellucid-scanner-input.exe";
+  std::filesystem::path input_ = testing::UniqueInputPath("pellucid-scanner-input.exe");
   ScopedTempDir temp_;
 };
 

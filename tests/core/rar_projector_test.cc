@@ -10,6 +10,7 @@
 #include "platform/utf.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/recording_message_boxes.h"
 #include "tests/testing/scoped_temp_dir.h"
@@ -63,8 +64,7 @@ class RarProjectorTest : public ::testing::Test {
 
   void TearDown() override { std::filesystem::remove(input_); }
 
-  std::filesystem::path input_ =
-      std::filesystem::path(::testing::TempDir()) / "pellucid-rar-projector.exe";
+  std::filesystem::path input_ = testing::UniqueInputPath("pellucid-rar-projector.exe");
   ScopedTempDir temp_;
 };
 

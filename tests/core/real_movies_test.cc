@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/projector_scanner.h"
+#include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -71,7 +72,7 @@ class RealMoviesTest : public ::testing::Test {
     return list;
   }
 
-  std::filesystem::path input_ = std::filesystem::path(::testing::TempDir()) / "real-movies.exe";
+  std::filesystem::path input_ = testing::UniqueInputPath("real-movies.exe");
   ScopedTempDir temp_;
   std::vector<Facts> facts_;
 };
