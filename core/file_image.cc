@@ -7,23 +7,10 @@
 #include <cerrno>
 
 #include "platform/file_error.h"
+#include "platform/unique_fd.h"
 
 namespace pellucid {
 namespace {
-
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads up to `size` bytes; fewer only when the file ends early.
 uint64_t ReadFully(int fd, uint8_t* out, uint64_t size, const std::filesystem::path& path) {
@@ -44,7 +31,7 @@ uint64_t ReadFully(int fd, uint8_t* out, uint64_t size, const std::filesystem::p
 
 bool ReadFileImage(const std::filesystem::path& path, FileImage& image, int* open_error) {
   image = FileImage{};
-  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (open_error) *open_error = errno;
     return false;

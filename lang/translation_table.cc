@@ -10,6 +10,7 @@
 #include "lang/ascii_case.h"
 #include "platform/file_error.h"
 #include "platform/message_box.h"
+#include "platform/unique_fd.h"
 
 namespace pellucid {
 namespace {
@@ -41,25 +42,11 @@ std::u16string_view RawTranslation(std::u16string_view stretch) {
   return last_quote == std::u16string_view::npos ? stretch : stretch.substr(0, last_quote);
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Reads the whole file into `splitter`; throws FileError when it cannot.
 void ReadDataFile(const std::filesystem::path& path, DataFileLineSplitter& splitter) {
   // Non-blocking, so that naming a pipe cannot hang the start-up; only a
   // regular file is read (a device could deliver bytes without end).
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) ThrowFileErrorFromErrno(errno, path);
   struct stat info;
   if (::fstat(file.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);

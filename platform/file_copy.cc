@@ -8,26 +8,10 @@
 
 #include "platform/file_error.h"
 #include "platform/temp_files.h"
+#include "platform/unique_fd.h"
 
 namespace pellucid {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int Close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, const char* data, size_t size, const std::filesystem::path& path) {
   while (size > 0) {
@@ -59,9 +43,9 @@ void CopyContent(int from, int to, const std::filesystem::path& source,
 
 CopyOutcome CopyFileExclusive(const std::filesystem::path& source,
                               const std::filesystem::path& target) {
-  Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) ThrowFileErrorFromErrno(errno, source);
-  Fd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (to.get() < 0) {
     if (errno == EEXIST) return CopyOutcome::kTargetExists;
     ThrowFileErrorFromErrno(errno, target);

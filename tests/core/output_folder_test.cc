@@ -8,26 +8,13 @@
 
 #include "lang/lang_catalog.h"
 #include "platform/last_error.h"
+#include "tests/testing/recording_message_boxes.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
 namespace {
 
-struct Shown {
-  std::u16string text;
-  MessageButtons buttons;
-  MessageIcon icon;
-};
-
-class AnsweringMessageBoxes final : public MessageBoxes {
- public:
-  MessageAnswer Show(std::u16string_view text, MessageButtons buttons, MessageIcon icon) override {
-    shown.push_back({std::u16string(text), buttons, icon});
-    return buttons == MessageButtons::kYesNo ? answer : MessageAnswer::kOk;
-  }
-  MessageAnswer answer = MessageAnswer::kYes;
-  std::vector<Shown> shown;
-};
+using testing::RecordingMessageBoxes;
 
 TEST(FolderPathSyntaxTest, WindowsRule) {
   const std::pair<std::u16string_view, bool> cases[] = {
@@ -58,20 +45,15 @@ class OutputFolderTest : public ::testing::Test {
     ForgetLangCatalogSource();  // an empty program folder: the built-in texts
     SetLangCatalogSource(
         {dir_.path() / "program" / "", SettingsStore::AtFile(dir_.path() / "p.ini")});
-    previous_ = SetMessageBoxes(&boxes_);
   }
-  ~OutputFolderTest() override {
-    SetMessageBoxes(previous_);
-    ForgetLangCatalogSource();
-  }
+  ~OutputFolderTest() override { ForgetLangCatalogSource(); }
 
   std::u16string Question(const std::filesystem::path& path) {
     return u"目录 “" + path.u16string() + u"” 不存在。是否建立？";
   }
 
   testing::ScopedTempDir dir_;
-  AnsweringMessageBoxes boxes_;
-  MessageBoxes* previous_ = nullptr;
+  RecordingMessageBoxes boxes_;
 };
 
 TEST_F(OutputFolderTest, CreatesEveryMissingFolderOfTheChain) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "tests/testing/recording_message_boxes.h"
 
 namespace pellucid::testing {
 
@@ -29,30 +29,5 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
 inline void WriteUtf16LeFile(const std::filesystem::path& path, std::u16string_view text) {
   WriteFile(path, Utf16LeBytes(text));
 }
-
-struct ShownMessage {
-  std::u16string text;
-  MessageButtons buttons;
-  MessageIcon icon;
-};
-
-// Installed for its lifetime; answers every question with `answer`.
-class RecordingMessageBoxes final : public MessageBoxes {
- public:
-  explicit RecordingMessageBoxes(MessageAnswer answer = MessageAnswer::kOk)
-      : answer_(answer), previous_(SetMessageBoxes(this)) {}
-  ~RecordingMessageBoxes() override { SetMessageBoxes(previous_); }
-
-  MessageAnswer Show(std::u16string_view text, MessageButtons buttons, MessageIcon icon) override {
-    shown.push_back({std::u16string(text), buttons, icon});
-    return buttons == MessageButtons::kOk ? MessageAnswer::kOk : answer_;
-  }
-
-  std::vector<ShownMessage> shown;
-
- private:
-  MessageAnswer answer_;
-  MessageBoxes* previous_;
-};
 
 }  // namespace pellucid::testing

@@ -17,21 +17,21 @@ class RecordingMessageBoxes final : public MessageBoxes {
     MessageIcon icon;
   };
 
-  explicit RecordingMessageBoxes(MessageAnswer answer = MessageAnswer::kYes)
-      : answer_(answer), previous_(SetMessageBoxes(this)) {}
+  explicit RecordingMessageBoxes(MessageAnswer answer_all = MessageAnswer::kYes)
+      : answer(answer_all), previous_(SetMessageBoxes(this)) {}
   ~RecordingMessageBoxes() override { SetMessageBoxes(previous_); }
   RecordingMessageBoxes(const RecordingMessageBoxes&) = delete;
   RecordingMessageBoxes& operator=(const RecordingMessageBoxes&) = delete;
 
   MessageAnswer Show(std::u16string_view text, MessageButtons buttons, MessageIcon icon) override {
     shown.push_back({std::u16string(text), buttons, icon});
-    return buttons == MessageButtons::kOk ? MessageAnswer::kOk : answer_;
+    return buttons == MessageButtons::kOk ? MessageAnswer::kOk : answer;
   }
 
   std::vector<Shown> shown;
+  MessageAnswer answer;  // to every question
 
  private:
-  MessageAnswer answer_;
   MessageBoxes* previous_;
 };
 
