@@ -57,9 +57,9 @@ std::vector<uint8_t> DefineRectShape(uint16_t id, const FilledRect& shape) {
   bits.WriteUBits(4, 0);  // line index bits
   const auto& r = shape.bounds;
   const uint32_t move_bits = SignedBitsFor({r.x_min, r.y_min});
-  // Style change: move to the top-left corner, fill style 1.
+  // Style change: move to the top-left corner, fill style 1 on the left side.
   bits.WriteUBits(1, 0);
-  bits.WriteUBits(5, 0b00011);  // new styles 0, line 0, fill1 1, fill0 0, move 1
+  bits.WriteUBits(5, 0b00011);  // new styles 0, line 0, fill1 0, fill0 1, move 1
   bits.WriteUBits(5, move_bits);
   bits.WriteSBits(move_bits, r.x_min);
   bits.WriteSBits(move_bits, r.y_min);
