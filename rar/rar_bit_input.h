@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 constexpr uint32_t kRarInputSize = 8192;
 constexpr uint32_t kRarInputCarry = 32;  // bytes carried over by a refill
@@ -43,8 +44,62 @@ struct rar_bit_cursor {
   }
 };
 
+inline uint64_t LoadBigEndian64(const uint8_t* p) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return __builtin_bswap64(word);
+#else
+  uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+  return word;
+#endif
+}
+
+// The same read position with up to 64 upcoming bits held in a register, for
+// the main loop: Refill() before each symbol leaves at least 56 bits, enough
+// for the longest symbol with its extra bits (51). Refill loads the 8 bytes
+// at the next unread byte, at most 15 bytes past the position.
+struct rar_bit_register {
+  const uint8_t* buffer = nullptr;
+  uint32_t next_byte = 0;  // first byte not yet in hold
+  uint32_t count = 0;      // bits in hold, top-aligned; the rest are 0
+  uint64_t hold = 0;
+
+  static rar_bit_register At(const rar_bit_cursor& cursor) {
+    rar_bit_register bits{cursor.buffer, cursor.byte_pos, 0, 0};
+    bits.Refill();
+    bits.AddBits(cursor.bit_pos);
+    return bits;
+  }
+  rar_bit_cursor Cursor() const {
+    uint32_t position = next_byte * 8 - count;
+    return {buffer, position >> 3, position & 7};
+  }
+  uint32_t BytePos() const { return (next_byte * 8 - count) >> 3; }
+
+  void Refill() {
+    hold |= LoadBigEndian64(buffer + next_byte) >> count;
+    next_byte += (63 - count) >> 3;
+    count |= 56;
+  }
+  uint32_t Peek16() const { return static_cast<uint32_t>(hold >> 48); }
+  void AddBits(uint32_t n) {
+    hold <<= n;
+    count -= n;
+  }
+  uint32_t ReadBits(uint32_t n) {
+    if (n == 0) return 0;
+    uint32_t value = static_cast<uint32_t>(hold >> (64 - n));
+    AddBits(n);
+    return value;
+  }
+};
+
 struct rar_bit_input {
-  uint8_t buffer[kRarInputSize + 8] = {};
+  // 32 bytes of padding that stay 0: the register's refill may look past
+  // the buffer's end.
+  uint8_t buffer[kRarInputSize + 32] = {};
   uint32_t byte_pos = 0;
   uint32_t bit_pos = 0;
   // Meaningful bytes as the format defines them: the count read (+32 after a

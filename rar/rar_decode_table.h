@@ -34,8 +34,9 @@ struct rar_symbol_match {
 };
 rar_symbol_match rar_match_symbol(const rar_decode_table& table, uint32_t peeked_bits);
 
-// Decodes one symbol and consumes its code.
-inline uint32_t rar_decode_symbol(const rar_decode_table& table, rar_bit_cursor& input) {
+// Decodes one symbol and consumes its code (input: rar_bit_cursor or rar_bit_register).
+template <typename BitInput>
+inline uint32_t rar_decode_symbol(const rar_decode_table& table, BitInput& input) {
   uint32_t bits = input.Peek16();
   uint32_t entry = table.quick[bits >> (16 - kRarQuickBits)];
   if (entry != 0) {

@@ -39,22 +39,28 @@ void ResetDecoder(rar_reader_state& state) {
   decoder.window_pos = 0;
 }
 
-// Copies a match byte for byte in effect: a distance shorter than the length
-// repeats a pattern. Runs that neither wrap nor overlap move in bulk.
+// Moves 8 bytes through a register, so overlapping ranges are well defined.
+inline void Move8(uint8_t* to, const uint8_t* from) {
+  uint64_t bytes;
+  std::memcpy(&bytes, from, 8);
+  std::memcpy(to, &bytes, 8);
+}
+
+// Copies a match with the result of a byte-by-byte copy: a distance shorter
+// than the length repeats a pattern. Forward 8-byte steps give that result
+// whenever the source does not trail the destination by less than 8 bytes.
 inline uint32_t CopyMatch(uint8_t* window, uint32_t window_pos, uint32_t distance,
                           uint32_t length) {
   uint32_t source = (window_pos - distance) & kRarWindowMask;
   bool no_wrap = window_pos + length <= kRarWindowSize && source + length <= kRarWindowSize;
-  if (no_wrap && distance >= length) {
-    std::memmove(window + window_pos, window + source, length);
+  if (no_wrap && (distance >= 8 || source >= window_pos)) {
+    uint8_t* to = window + window_pos;
+    const uint8_t* from = window + source;
+    uint32_t done = 0;
+    for (; done + 8 <= length; done += 8) Move8(to + done, from + done);
+    for (; done < length; ++done) to[done] = from[done];
   } else if (no_wrap && distance == 1) {
     std::memset(window + window_pos, window[source], length);
-  } else if (no_wrap && distance >= 8) {
-    uint32_t done = 0;
-    for (; done + 8 <= length; done += 8) {
-      std::memcpy(window + window_pos + done, window + source + done, 8);
-    }
-    for (; done < length; ++done) window[window_pos + done] = window[source + done];
   } else {
     for (uint32_t i = 0; i < length; ++i) {
       window[(window_pos + i) & kRarWindowMask] = window[(source + i) & kRarWindowMask];
@@ -66,21 +72,23 @@ inline uint32_t CopyMatch(uint8_t* window, uint32_t window_pos, uint32_t distanc
 // The main loop's working copies of the hottest state fields: window writes
 // may alias anything, so state fields would be reloaded after every byte.
 struct LoopRegisters {
-  rar_bit_cursor cursor;
+  rar_bit_register cursor;
   uint32_t window_pos;
   uint32_t flushed_pos;
   uint32_t data_end;
   int32_t bytes_to_go;
+  bool audio_mode;  // changed only by table reads
 
   void Load(const rar_decoder_state& decoder) {
-    cursor = decoder.input.Cursor();
+    cursor = rar_bit_register::At(decoder.input.Cursor());
     window_pos = decoder.window_pos;
     flushed_pos = decoder.flushed_pos;
     data_end = decoder.input.data_end;
     bytes_to_go = decoder.bytes_to_go;
+    audio_mode = decoder.audio_mode;
   }
   void Save(rar_decoder_state& decoder) const {
-    decoder.input.Store(cursor);
+    decoder.input.Store(cursor.Cursor());
     decoder.window_pos = window_pos & kRarWindowMask;
     decoder.flushed_pos = flushed_pos;
     decoder.bytes_to_go = bytes_to_go;
@@ -98,7 +106,7 @@ struct Match {
 };
 
 // Symbols 257-260: one of the four recent distances with a coded length.
-Match DecodeRecentMatch(rar_decoder_state& decoder, rar_bit_cursor& cursor, uint32_t symbol) {
+Match DecodeRecentMatch(rar_decoder_state& decoder, rar_bit_register& cursor, uint32_t symbol) {
   uint32_t distance = decoder.recent_distances[(decoder.recent_index - (symbol - 256)) & 3];
   uint32_t slot = rar_decode_symbol(decoder.repeat_length_table, cursor);
   uint32_t length = kRarLengthBase[slot] + 2 + cursor.ReadBits(kRarLengthBits[slot]);
@@ -107,7 +115,7 @@ Match DecodeRecentMatch(rar_decoder_state& decoder, rar_bit_cursor& cursor, uint
 }
 
 // Symbols 261-268: a length-2 match at a short distance.
-Match DecodeShortMatch(rar_bit_cursor& cursor, uint32_t symbol) {
+Match DecodeShortMatch(rar_bit_register& cursor, uint32_t symbol) {
   uint32_t slot = symbol - 261;
   uint32_t distance =
       kRarShortDistanceBase[slot] + 1 + cursor.ReadBits(kRarShortDistanceBits[slot]);
@@ -115,7 +123,7 @@ Match DecodeShortMatch(rar_bit_cursor& cursor, uint32_t symbol) {
 }
 
 // Symbols 270-297: a coded length and a coded distance.
-Match DecodeLongMatch(rar_decoder_state& decoder, rar_bit_cursor& cursor, uint32_t symbol) {
+Match DecodeLongMatch(rar_decoder_state& decoder, rar_bit_register& cursor, uint32_t symbol) {
   uint32_t slot = symbol - kRarFirstLongMatch;
   uint32_t length = kRarLengthBase[slot] + 3 + cursor.ReadBits(kRarLengthBits[slot]);
   uint32_t distance_slot = rar_decode_symbol(decoder.distance_table, cursor);
@@ -173,9 +181,13 @@ uint32_t RunMainLoop(rar_reader_state& state) {
 
   while (regs.bytes_to_go >= 0) {
     regs.window_pos &= kRarWindowMask;
-    if (regs.cursor.byte_pos > kMainLoopRefill) WithStateSynced(state, regs, fill);
-    // All packed bytes consumed: whatever the stream still asks for is not there.
-    if (regs.cursor.byte_pos >= regs.data_end) break;
+    uint32_t byte_pos = regs.cursor.BytePos();
+    if (byte_pos > kMainLoopRefill || byte_pos >= regs.data_end) {
+      if (byte_pos > kMainLoopRefill) WithStateSynced(state, regs, fill);
+      // All packed bytes consumed: whatever the stream still asks for is not there.
+      if (regs.cursor.BytePos() >= regs.data_end) break;
+    }
+    regs.cursor.Refill();
     uint32_t unflushed_gap = (regs.flushed_pos - regs.window_pos) & kRarWindowMask;
     if (unflushed_gap < kFlushMargin && regs.flushed_pos != regs.window_pos) {
       last_count = regs.bytes_to_go;
@@ -183,7 +195,7 @@ uint32_t RunMainLoop(rar_reader_state& state) {
       if (overrun) break;
     }
 
-    if (decoder.audio_mode) {
+    if (regs.audio_mode) {
       int32_t channel = decoder.current_channel;
       uint32_t symbol = rar_decode_symbol(decoder.audio_tables[channel], regs.cursor);
       if (symbol == kRarAudioTableRead) {
