@@ -88,9 +88,9 @@ struct rar_bit_register {
     hold <<= n;
     count -= n;
   }
+  // Reads an n-bit value, n from 0 to 16, without a branch on n.
   uint32_t ReadBits(uint32_t n) {
-    if (n == 0) return 0;
-    uint32_t value = static_cast<uint32_t>(hold >> (64 - n));
+    uint32_t value = static_cast<uint32_t>((hold >> (63 - n)) >> 1);
     AddBits(n);
     return value;
   }

@@ -21,8 +21,9 @@ void rar_copy_text(char* buffer, unsigned capacity, const char* text) {
 
 bool rar_open_for_walk(rar_reader_state& state) {
   if (!rar_open_archive(state) || !rar_check_marker(state)) return false;
-  state.window = static_cast<uint8_t*>(std::malloc(kRarWindowSize));
-  state.window_dirty = kRarWindowSize;
+  // Zeroed from the start, so the first fresh member need not clear it.
+  state.window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
+  state.window_dirty = 0;
   if (state.window == nullptr) {
     RAR_LOG("Can't allocate memory for decompression!");
     rar_close_archive(state);

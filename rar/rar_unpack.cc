@@ -39,26 +39,38 @@ void ResetDecoder(rar_reader_state& state) {
   decoder.window_pos = 0;
 }
 
-// Moves 8 bytes through a register, so overlapping ranges are well defined.
-inline void Move8(uint8_t* to, const uint8_t* from) {
-  uint64_t bytes;
-  std::memcpy(&bytes, from, 8);
-  std::memcpy(to, &bytes, 8);
+// Moves n bytes (n <= 8) through a register, so overlapping ranges are well defined.
+template <uint32_t n>
+inline void MoveBytes(uint8_t* to, const uint8_t* from) {
+  uint8_t bytes[n];
+  std::memcpy(bytes, from, n);
+  std::memcpy(to, bytes, n);
+}
+
+// A copy whose source lies at least 8 bytes behind its destination: every
+// 8-byte step reads only bytes that are final, so the result is that of a
+// byte-by-byte copy. The last step may rewrite bytes of the one before with
+// the same values.
+inline void CopyTrailing(uint8_t* to, const uint8_t* from, uint32_t length) {
+  if (length >= 8) {
+    uint32_t done = 0;
+    for (; done + 8 <= length; done += 8) MoveBytes<8>(to + done, from + done);
+    if (done < length) MoveBytes<8>(to + length - 8, from + length - 8);
+    return;
+  }
+  if (length & 4) MoveBytes<4>(to, from), to += 4, from += 4;
+  if (length & 2) MoveBytes<2>(to, from), to += 2, from += 2;
+  if (length & 1) *to = *from;
 }
 
 // Copies a match with the result of a byte-by-byte copy: a distance shorter
-// than the length repeats a pattern. Forward 8-byte steps give that result
-// whenever the source does not trail the destination by less than 8 bytes.
+// than the length repeats a pattern.
 inline uint32_t CopyMatch(uint8_t* window, uint32_t window_pos, uint32_t distance,
                           uint32_t length) {
   uint32_t source = (window_pos - distance) & kRarWindowMask;
   bool no_wrap = window_pos + length <= kRarWindowSize && source + length <= kRarWindowSize;
-  if (no_wrap && (distance >= 8 || source >= window_pos)) {
-    uint8_t* to = window + window_pos;
-    const uint8_t* from = window + source;
-    uint32_t done = 0;
-    for (; done + 8 <= length; done += 8) Move8(to + done, from + done);
-    for (; done < length; ++done) to[done] = from[done];
+  if (no_wrap && distance >= 8 && source < window_pos) {
+    CopyTrailing(window + window_pos, window + source, length);
   } else if (no_wrap && distance == 1) {
     std::memset(window + window_pos, window[source], length);
   } else {
