@@ -58,9 +58,16 @@ inline void CopyTrailing(uint8_t* to, const uint8_t* from, uint32_t length) {
     if (done < length) MoveBytes<8>(to + length - 8, from + length - 8);
     return;
   }
-  if (length & 4) MoveBytes<4>(to, from), to += 4, from += 4;
-  if (length & 2) MoveBytes<2>(to, from), to += 2, from += 2;
-  if (length & 1) *to = *from;
+  // Two steps that may overlap: the second rewrites bytes with the same values.
+  if (length >= 4) {
+    MoveBytes<4>(to, from);
+    MoveBytes<4>(to + length - 4, from + length - 4);
+  } else if (length >= 2) {
+    MoveBytes<2>(to, from);
+    MoveBytes<2>(to + length - 2, from + length - 2);
+  } else if (length == 1) {
+    *to = *from;
+  }
 }
 
 // Copies a match with the result of a byte-by-byte copy: a distance shorter
