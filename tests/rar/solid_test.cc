@@ -59,6 +59,19 @@ TEST(RarSolidTest, ContinuingMemberMayKeepTheRunningTables) {
   EXPECT_TRUE(archive.Extract("b").data == second);
 }
 
+// Trailing tables that lie across the input buffer's refill point (8 KiB)
+// are still read at the member's end and serve the next member.
+TEST(RarSolidTest, TrailingTablesReachTheNextMemberAtEveryBufferOffset) {
+  Bytes second = TextBytes(500, 34);
+  for (size_t size = 7900; size <= 8300; size += 9) {
+    SCOPED_TRACE(size);
+    Bytes first = RandomBytes(size, static_cast<uint32_t>(size));
+    ArchiveFile archive(
+        rar_writer::BuildArchiveFromMembers({{"a", first}, {"b", second}}, /*solid=*/true));
+    ASSERT_TRUE(archive.Extract("b").data == second);
+  }
+}
+
 // Without the solid flag the members in front are passed over, so the one
 // that continues their stream gets a window that was never filled.
 TEST(RarSolidTest, NonSolidArchivePassesOverMembersInFront) {
