@@ -47,7 +47,7 @@ TEST(RarSolidTest, ContinuingMemberMayKeepTheRunningTables) {
   layout.solid = true;
   for (int i = 0; i < 2; ++i) {
     rar_writer::ArchiveBlock block;
-    block.file.name = i == 0 ? "a" : "b";
+    block.file.name.assign(1, i == 0 ? 'a' : 'b');
     block.file.method = 0x33;
     block.file.flags = i == 0 ? 0 : 0x0010;
     block.file.packed = packed[i];
@@ -78,7 +78,7 @@ TEST(RarSolidTest, NonSolidArchivePassesOverMembersInFront) {
   rar_writer::ArchiveLayout layout;
   for (uint8_t version : {30, 10, 20}) {
     rar_writer::ArchiveBlock block;
-    block.file.name = "m" + std::to_string(version);
+    block.file.name = std::to_string(version);
     block.file.method = 0x33;
     block.file.unp_ver = version;
     block.file.packed = Bytes(20, 0xAB);
@@ -92,10 +92,10 @@ TEST(RarSolidTest, NonSolidArchivePassesOverMembersInFront) {
   layout.blocks.back().file.packed = encoder.Finish().front();
   layout.blocks.back().file.unp_size = 11;
   ArchiveFile archive(rar_writer::BuildArchive(layout));
-  EXPECT_EQ(archive.Extract("m20").data, ToBytes("last member"));
+  EXPECT_EQ(archive.Extract("20").data, ToBytes("last member"));
   layout.solid = true;
   ArchiveFile solid(rar_writer::BuildArchive(layout));
-  EXPECT_EQ(solid.Extract("m20").result, 0);  // unp_ver 30 in front must be decoded
+  EXPECT_EQ(solid.Extract("20").result, 0);  // unp_ver 30 in front must be decoded
 }
 
 }  // namespace
