@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ constexpr size_t kMainFlagsOffset = 10;  // marker (7) + CRC (2) + type (1)
 // intends; the sanitizer makes multi-GiB allocations crawl, so members that
 // claim more than this are listed but not extracted.
 constexpr uint32_t kMaxExtractedSize = 16u << 20;
+
+// Member names compare without case and with '/' and '\\' as '_'.
+std::string Folded(const char* name) {
+  std::string folded;
+  for (; *name != '\0'; ++name) {
+    char c = *name;
+    folded += (c == '/' || c == '\\')  ? '_'
+              : (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32)
+                                       : c;
+  }
+  return folded;
+}
 
 std::string WriteTempArchive(const std::vector<uint8_t>& bytes) {
   char path[] = "/tmp/rar_fuzz_XXXXXX";
@@ -40,9 +53,14 @@ void ListAndExtractAll(const std::vector<uint8_t>& bytes) {
   rar_member_entry* head = nullptr;
   int count = rar_list_members(path.c_str(), &head);
   int linked = 0;
+  // A name asked for finds the first member of that name.
+  std::map<std::string, uint32_t> first_size;
+  for (rar_member_entry* e = head; e != nullptr; e = e->next)
+    first_size.emplace(Folded(e->name), e->unp_size);
   for (; head != nullptr; ++linked) {
     rar_member_entry* next = head->next;
-    if (head->unp_size > kMaxExtractedSize) {
+    uint32_t unp_size = first_size[Folded(head->name)];
+    if (unp_size > kMaxExtractedSize) {
       std::free(head->name);
       std::free(head);
       head = next;
@@ -51,7 +69,7 @@ void ListAndExtractAll(const std::vector<uint8_t>& bytes) {
     unsigned char* data = nullptr;
     uint32_t size = 0;
     int result = rar_extract_member(path.c_str(), head->name, &data, &size);
-    if (result == 1 && (data == nullptr || size > head->unp_size)) std::abort();
+    if (result == 1 && (data == nullptr || size > unp_size)) std::abort();
     if (result == 0 && (data != nullptr || size != 0)) std::abort();
     std::free(data);
     std::free(head->name);
