@@ -10,6 +10,7 @@
 #include "rar/rar_member_name.h"
 #include "rar/rar_operation.h"
 #include "rar/rar_reader.h"
+#include "rar/rar_solid_resume.h"
 #include "rar/rar_state.h"
 #include "rar/rar_unpack.h"
 
@@ -60,10 +61,24 @@ bool AllocateOutput(rar_reader_state& state) {
   return state.output != nullptr;
 }
 
+// In a solid archive, goes on from where the last extraction stopped when
+// that gives the same result; otherwise the walk starts at the first block.
+bool ResumeSolidWalk(rar_reader_state& state, rar_solid_resume& resume) {
+  if (resume.Applies(state) && resume.Restore(state)) return true;
+  resume.Clear();
+  return false;
+}
+
 int ExtractionLoop(rar_reader_state& state) {
   state.wanted = false;
   if (!rar_open_for_walk(state)) return 0;
   bool solid = (state.main_flags & kRarMainSolid) != 0;
+  rar_solid_resume& resume = rar_resume_point();
+  if (solid) {
+    ResumeSolidWalk(state, resume);
+  } else {
+    resume.Clear();
+  }
   for (;;) {
     if (rar_next_member_block(state) <= 0) return 0;
     if (state.block.head_type == kRarSubBlock) {
@@ -71,6 +86,7 @@ int ExtractionLoop(rar_reader_state& state) {
       return 0;
     }
     state.wanted = rar_names_match(state.wanted_name, state.member_name);
+    if (solid) resume.NoteMember(state.member_name);
     if (state.wanted && !AllocateOutput(state)) return 0;
     if ((solid || state.wanted) && !ProcessMember(state)) return 0;
     rar_seek(state, state.block_end);
@@ -94,6 +110,12 @@ int rar_extract_member(const char* archive_path, const char* member_name, unsign
           state.password);
 
   int result = ExtractionLoop(state);
+  rar_solid_resume& resume = rar_resume_point();
+  if (result == 1 && (state.main_flags & kRarMainSolid) != 0) {
+    resume.Save(state);  // takes over the window
+  } else {
+    resume.Clear();
+  }
   rar_end_operation(state);
   if (result == 1) {
     RAR_LOG("Extracted %u Bytes.", delivered);
