@@ -6,6 +6,7 @@
 #include "rar/rar_log.h"
 #include "rar/rar_operation.h"
 #include "rar/rar_reader.h"
+#include "rar/rar_solid_resume.h"
 #include "rar/rar_state.h"
 
 namespace {
@@ -57,6 +58,10 @@ int LinkMembers(rar_reader_state& state, rar_member_entry** head) {
 
 int rar_list_members(const char* archive_path, rar_member_entry** head) {
   rar_reader_state& state = rar_state();
+  // A listing starts a new round of extractions; an archive rewritten in
+  // place within one tick of the file system's clock could otherwise pass for
+  // the one an earlier extraction stopped in.
+  rar_resume_point().Clear();
   rar_start_operation(state);
   rar_copy_text(state.archive_path, sizeof state.archive_path, archive_path);
   if (!rar_open_for_walk(state)) {
