@@ -8,6 +8,10 @@
 // same: the decoder state kept after the wanted member is exactly the state a
 // walk from the start holds at that point (a wanted member and a passed-over
 // one leave the decoder alike), and the walk goes on from the same position.
+//
+// "Unchanged" is judged by path, device, inode, size and the modification
+// and change times; listing an archive forgets the point, so a new round of
+// list-then-extract never relies on timestamps alone.
 #pragma once
 
 #include <sys/stat.h>
