@@ -9,11 +9,13 @@
 // - decoding ends when bytes_to_go drops below 0, when the packed bytes run
 //   out, or when a flush finds more bytes than the member's unp_size.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
 #include "rar/rar_archive.h"
 #include "rar/rar_constants.h"
+#include "rar/rar_lz_match.h"
 #include "rar/rar_unpack.h"
 
 namespace {
@@ -39,14 +41,6 @@ void ResetDecoder(rar_reader_state& state) {
   decoder.window_pos = 0;
 }
 
-// Moves n bytes (n <= 8) through a register, so overlapping ranges are well defined.
-template <uint32_t n>
-inline void MoveBytes(uint8_t* to, const uint8_t* from) {
-  uint8_t bytes[n];
-  std::memcpy(bytes, from, n);
-  std::memcpy(to, bytes, n);
-}
-
 // A copy whose source lies at least 8 bytes behind its destination: every
 // 8-byte step reads only bytes that are final, so the result is that of a
 // byte-by-byte copy. The last step may rewrite bytes of the one before with
@@ -54,17 +48,17 @@ inline void MoveBytes(uint8_t* to, const uint8_t* from) {
 inline void CopyTrailing(uint8_t* to, const uint8_t* from, uint32_t length) {
   if (length >= 8) {
     uint32_t done = 0;
-    for (; done + 8 <= length; done += 8) MoveBytes<8>(to + done, from + done);
-    if (done < length) MoveBytes<8>(to + length - 8, from + length - 8);
+    for (; done + 8 <= length; done += 8) rar_move_bytes<8>(to + done, from + done);
+    if (done < length) rar_move_bytes<8>(to + length - 8, from + length - 8);
     return;
   }
   // Two steps that may overlap: the second rewrites bytes with the same values.
   if (length >= 4) {
-    MoveBytes<4>(to, from);
-    MoveBytes<4>(to + length - 4, from + length - 4);
+    rar_move_bytes<4>(to, from);
+    rar_move_bytes<4>(to + length - 4, from + length - 4);
   } else if (length >= 2) {
-    MoveBytes<2>(to, from);
-    MoveBytes<2>(to + length - 2, from + length - 2);
+    rar_move_bytes<2>(to, from);
+    rar_move_bytes<2>(to + length - 2, from + length - 2);
   } else if (length == 1) {
     *to = *from;
   }
@@ -114,63 +108,10 @@ struct LoopRegisters {
   }
 };
 
-void PushDistance(rar_decoder_state& decoder, uint32_t distance) {
-  decoder.recent_distances[decoder.recent_index & 3] = distance;
-  decoder.recent_index++;
-}
-
-struct Match {
-  uint32_t length;
-  uint32_t distance;
-};
-
-// Symbols 257-260: one of the four recent distances with a coded length.
-Match DecodeRecentMatch(rar_decoder_state& decoder, rar_bit_register& cursor, uint32_t symbol) {
-  uint32_t distance = decoder.recent_distances[(decoder.recent_index - (symbol - 256)) & 3];
-  uint32_t slot = rar_decode_symbol(decoder.repeat_length_table, cursor);
-  uint32_t length = kRarLengthBase[slot] + 2 + cursor.ReadBits(kRarLengthBits[slot]);
-  length += (distance >= 0x101) + (distance >= 0x2000) + (distance >= 0x40000);
-  return {length, distance};
-}
-
-// Symbols 261-268: a length-2 match at a short distance.
-Match DecodeShortMatch(rar_bit_register& cursor, uint32_t symbol) {
-  uint32_t slot = symbol - 261;
-  uint32_t distance =
-      kRarShortDistanceBase[slot] + 1 + cursor.ReadBits(kRarShortDistanceBits[slot]);
-  return {2, distance};
-}
-
-// Symbols 270-297: a coded length and a coded distance.
-Match DecodeLongMatch(rar_decoder_state& decoder, rar_bit_register& cursor, uint32_t symbol) {
-  uint32_t slot = symbol - kRarFirstLongMatch;
-  uint32_t length = kRarLengthBase[slot] + 3 + cursor.ReadBits(kRarLengthBits[slot]);
-  uint32_t distance_slot = rar_decode_symbol(decoder.distance_table, cursor);
-  uint32_t distance =
-      kRarDistanceBase[distance_slot] + 1 + cursor.ReadBits(kRarDistanceBits[distance_slot]);
-  length += (distance >= 0x2000) + (distance >= 0x40000);
-  return {length, distance};
-}
-
 // Decodes one LZ symbol other than a literal or a table read into the window.
 void DecodeLzMatch(rar_decoder_state& decoder, uint8_t* window, LoopRegisters& regs,
                    uint32_t symbol) {
-  Match match;
-  if (symbol == kRarRepeatLastMatch) {
-    match = {decoder.repeat_length, decoder.repeat_distance};
-    PushDistance(decoder, match.distance);
-  } else {
-    if (symbol <= kRarLastRecentMatch) {
-      match = DecodeRecentMatch(decoder, regs.cursor, symbol);
-    } else if (symbol <= kRarLastShortMatch) {
-      match = DecodeShortMatch(regs.cursor, symbol);
-    } else {
-      match = DecodeLongMatch(decoder, regs.cursor, symbol);
-    }
-    PushDistance(decoder, match.distance);
-    decoder.repeat_distance = match.distance;
-    decoder.repeat_length = match.length;
-  }
+  rar_match match = rar_decode_match(decoder, regs.cursor, symbol);
   regs.bytes_to_go -= static_cast<int32_t>(match.length);
   regs.window_pos = CopyMatch(window, regs.window_pos, match.distance, match.length);
 }
@@ -243,6 +184,116 @@ uint32_t RunMainLoop(rar_reader_state& state) {
   return static_cast<uint32_t>(std::min<int64_t>(first_count - last_count, kRarWindowSize));
 }
 
+// Direct decoding. A wanted member that starts fresh is decoded straight
+// into the output buffer instead of being staged in the window and copied
+// out: output byte p is the byte the window path writes at window position
+// p mod 0x100000, and a match reaching before the member's first byte reads
+// the zeros of the cleared window. The direct loop stops kDirectTailRoom
+// bytes before unp_size, so no match can pass the buffer's end; the window
+// then receives the last 1 MiB of output, which leaves window, positions and
+// delivered count exactly as the window path leaves them at that point, and
+// the window path decodes the rest with its overrun bound.
+constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and an 8-byte step past it
+
+// Copies a match within the output. Up to 7 bytes past the match may be
+// overwritten: they are written again before anything reads them.
+inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
+  uint8_t* to = out + pos;
+  if (match.distance > pos) {
+    for (uint32_t i = 0; i < match.length; ++i) {
+      to[i] = pos + i >= match.distance ? out[pos + i - match.distance] : 0;
+    }
+    return;
+  }
+  const uint8_t* from = to - match.distance;
+  if (match.distance >= 8) {
+    for (uint32_t done = 0; done < match.length; done += 8) {
+      rar_move_bytes<8>(to + done, from + done);
+    }
+  } else if (match.distance == 1) {
+    std::memset(to, *from, match.length);
+  } else {
+    for (uint32_t i = 0; i < match.length; ++i) to[i] = from[i];
+  }
+}
+
+bool DirectOutputApplies(const rar_reader_state& state) {
+  uint32_t unp_size = state.file.unp_size;
+  // Above INT32_MAX bytes_to_go starts negative and the window path decodes nothing.
+  return rar_unpack_settings().direct_output && state.wanted && state.output != nullptr &&
+         *state.output_size == 0 && unp_size > kDirectTailRoom &&
+         unp_size <= static_cast<uint32_t>(INT32_MAX);
+}
+
+// Decodes into the output until kDirectTailRoom bytes before unp_size or the
+// end of the packed bytes; returns the bytes produced.
+uint32_t RunDirectLoop(rar_reader_state& state) {
+  rar_decoder_state& decoder = state.decoder;
+  uint8_t* const out = state.output;
+  const uint32_t stop = state.file.unp_size - kDirectTailRoom;
+  rar_bit_register bits = rar_bit_register::At(decoder.input.Cursor());
+  uint32_t data_end = decoder.input.data_end;
+  bool audio_mode = decoder.audio_mode;
+  auto synced = [&](void (*fn)(rar_reader_state&)) {
+    decoder.input.Store(bits.Cursor());
+    fn(state);
+    bits = rar_bit_register::At(decoder.input.Cursor());
+    data_end = decoder.input.data_end;
+    audio_mode = decoder.audio_mode;
+  };
+
+  uint32_t pos = 0;
+  while (pos < stop) {
+    uint32_t byte_pos = bits.BytePos();
+    if (byte_pos > kMainLoopRefill || byte_pos >= data_end) {
+      if (byte_pos > kMainLoopRefill) synced(rar_fill_input);
+      if (bits.BytePos() >= data_end) break;
+    }
+    bits.Refill();
+    if (audio_mode) {
+      int32_t channel = decoder.current_channel;
+      uint32_t symbol = rar_decode_symbol(decoder.audio_tables[channel], bits);
+      if (symbol == kRarAudioTableRead) {
+        synced(rar_read_tables);
+        continue;
+      }
+      out[pos++] = rar_decode_audio(decoder.channels[channel], decoder.shared_delta, symbol);
+      if (++decoder.current_channel >= decoder.channel_count) decoder.current_channel = 0;
+      continue;
+    }
+    uint32_t symbol = rar_decode_symbol(decoder.main_table, bits);
+    if (symbol < 256) {
+      out[pos++] = static_cast<uint8_t>(symbol);
+    } else if (symbol == kRarLzTableRead) {
+      synced(rar_read_tables);
+    } else {
+      rar_match match = rar_decode_match(decoder, bits, symbol);
+      CopyOutputMatch(out, pos, match);
+      pos += match.length;
+    }
+  }
+  decoder.input.Store(bits.Cursor());
+  return pos;
+}
+
+// Leaves window, positions and counts as the window path would after it had
+// produced and delivered `produced` bytes of a fresh member.
+void HandOverToWindow(rar_reader_state& state, uint32_t produced) {
+  uint32_t kept = std::min(produced, kRarWindowSize);
+  uint32_t oldest = produced - kept;  // output index of the window's oldest byte
+  uint32_t start = oldest & kRarWindowMask;
+  uint32_t up_to_end = std::min(kept, kRarWindowSize - start);
+  std::memcpy(state.window + start, state.output + oldest, up_to_end);
+  std::memcpy(state.window, state.output + oldest + up_to_end, kept - up_to_end);
+  state.window_dirty = std::max(state.window_dirty, kept);
+
+  rar_decoder_state& decoder = state.decoder;
+  decoder.window_pos = produced & kRarWindowMask;
+  decoder.flushed_pos = decoder.window_pos;
+  decoder.bytes_to_go = static_cast<int32_t>(state.file.unp_size - produced);
+  *state.output_size = produced;
+}
+
 // The tables that follow a member's last byte serve the next member of a
 // solid stream; they are read here when enough packed bytes remain.
 void LookAheadForTables(rar_reader_state& state) {
@@ -270,9 +321,15 @@ void rar_unpack_member(rar_reader_state& state) {
   input.valid_bytes = rar_read_packed(state, input.buffer, kRarInputSize);
   input.data_end = input.valid_bytes;
   if (fresh) rar_read_tables(state);
+  if (fresh && DirectOutputApplies(state)) HandOverToWindow(state, RunDirectLoop(state));
 
   uint32_t written = RunMainLoop(state);
   state.window_dirty = std::min(state.window_dirty + written, kRarWindowSize);
   LookAheadForTables(state);
   rar_flush_window(state);
+}
+
+rar_unpack_tuning& rar_unpack_settings() {
+  static rar_unpack_tuning tuning;
+  return tuning;
 }

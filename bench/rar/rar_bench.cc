@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rar/rar_reader.h"
+#include "rar/rar_unpack.h"
 #include "tests/rar_writer/rar_writer.h"
 
 namespace {
@@ -152,12 +153,21 @@ void BM_ZlibInflate(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(static_cast<int64_t>(fixture.content.size()) * state.iterations());
 }
 
+// The window path alone (no direct decoding into the output), for comparison.
+void BM_RarDecodeViaWindow(benchmark::State& state, const char* name) {
+  rar_unpack_settings().direct_output = false;
+  BM_RarDecode(state, name);
+  rar_unpack_settings().direct_output = true;
+}
+
 BENCHMARK_CAPTURE(BM_RarVersusInflate, text, "text")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_RarVersusInflate, binary, "binary")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_RarDecode, text, "text")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZlibInflate, text, "text")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RarDecode, binary, "binary")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ZlibInflate, binary, "binary")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RarDecodeViaWindow, text, "text")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RarDecodeViaWindow, binary, "binary")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,13 @@
 // from the writer, so writer and decoder cannot agree on a wrong answer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "rar/rar_state.h"
+#include "rar/rar_unpack.h"
 #include "tests/rar/rar_test_support.h"
 
 namespace pellucid::rar_test {
@@ -243,6 +250,181 @@ TEST(RarLzDecoderTest, EndlessTableReadsStopAtTheEndOfInput) {
   Extraction extraction = ArchiveFile(rar_writer::BuildArchive(layout)).Extract("m");
   EXPECT_EQ(extraction.result, 1);
   EXPECT_TRUE(extraction.data.empty());
+}
+
+// Direct decoding into the output must deliver the bytes of the window path
+// and leave the same window and decoder state behind, so that a member that
+// continues the solid stream decodes alike. Each case is a chain of members
+// (the first fresh, the others continuing it), all decoded as wanted members
+// through rar_unpack_member on a private state.
+struct UnpackRun {
+  std::vector<Bytes> outputs;
+  Bytes window;
+  rar_decoder_state decoder;
+};
+
+std::unique_ptr<UnpackRun> UnpackChain(const std::vector<Bytes>& packed,
+                                       const std::vector<uint32_t>& unp_sizes, bool direct) {
+  testing::ScopedTempDir folder;
+  const std::string path = (folder.path() / "packed").string();
+  auto state = std::make_unique<rar_reader_state>();
+  state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
+  auto run = std::make_unique<UnpackRun>();
+  rar_unpack_settings().direct_output = direct;
+  for (size_t i = 0; i < packed.size(); ++i) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(packed[i].data()),
+               static_cast<std::streamsize>(packed[i].size()));
+    state->archive = std::fopen(path.c_str(), "rb");
+    state->packed_left = static_cast<uint32_t>(packed[i].size());
+    state->file.unp_size = unp_sizes[i];
+    state->block.head_flags = i == 0 ? 0 : kRarFileContinuesSolid;
+    state->wanted = true;
+    Bytes out(std::max<uint32_t>(unp_sizes[i], 1));
+    uint32_t delivered = 0;
+    state->output = out.data();
+    state->output_size = &delivered;
+    rar_unpack_member(*state);
+    std::fclose(state->archive);
+    out.resize(delivered);
+    run->outputs.push_back(out);
+  }
+  rar_unpack_settings().direct_output = true;
+  run->window.assign(state->window, state->window + kRarWindowSize);
+  std::free(state->window);
+  run->decoder = state->decoder;
+  return run;
+}
+
+void ExpectSameDecoderState(const rar_decoder_state& a, const rar_decoder_state& b) {
+  EXPECT_EQ(a.window_pos, b.window_pos);
+  EXPECT_EQ(a.flushed_pos, b.flushed_pos);
+  EXPECT_EQ(a.bytes_to_go, b.bytes_to_go);
+  EXPECT_EQ(a.input.byte_pos, b.input.byte_pos);
+  EXPECT_EQ(a.input.bit_pos, b.input.bit_pos);
+  EXPECT_EQ(a.audio_mode, b.audio_mode);
+  EXPECT_EQ(a.channel_count, b.channel_count);
+  EXPECT_EQ(a.current_channel, b.current_channel);
+  EXPECT_EQ(a.shared_delta, b.shared_delta);
+  EXPECT_EQ(std::vector<uint32_t>(a.recent_distances, a.recent_distances + 4),
+            std::vector<uint32_t>(b.recent_distances, b.recent_distances + 4));
+  EXPECT_EQ(a.recent_index, b.recent_index);
+  EXPECT_EQ(a.repeat_distance, b.repeat_distance);
+  EXPECT_EQ(a.repeat_length, b.repeat_length);
+  EXPECT_EQ(0, std::memcmp(a.previous_lengths, b.previous_lengths, kRarTableBytes));
+}
+
+TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
+  struct Case {
+    const char* name;
+    // Writes the chain; returns the unp_size of each member (0: as produced).
+    std::function<std::vector<uint32_t>(Rar20Encoder&)> write;
+  };
+  const Bytes early = RandomBytes(600000, 21);
+  const Case cases[] = {
+      {"text, then a member that continues it",
+       [](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(TextBytes(200000, 22));
+         e.BeginMember(true);
+         e.CompressLz(TextBytes(30000, 22));
+         return std::vector<uint32_t>{0, 0};
+       }},
+      {"window wrap: the next member reaches back almost 1 MiB",
+       [&early](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(early);
+         e.CompressLz(TextBytes(900000, 23));
+         e.BeginMember(true);
+         e.Match(200, 1048576);
+         e.Match(100, 1048000);
+         e.CompressLz(std::span(early).subspan(500000, 50000));
+         return std::vector<uint32_t>{0, 0};
+       }},
+      {"matches reaching before the first byte, short distances, repeats",
+       [](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.Literal('a');
+         e.Match(40, 1000);  // wholly before the member's start: zeros
+         e.Literal('b');
+         e.Match(250, 30);  // crosses from before the start into the member
+         for (uint32_t distance = 1; distance <= 9; ++distance) {
+           e.Literal(static_cast<uint8_t>('0' + distance));
+           e.Match(3 + distance * 7, distance);
+           e.ShortMatch(distance);
+         }
+         e.RecentMatch(2, 20);
+         e.RepeatLastMatch();
+         e.CompressLz(TextBytes(3000, 24));
+         e.BeginMember(true);
+         e.RecentMatch(0, 9);
+         e.CompressLz(TextBytes(2000, 25));
+         return std::vector<uint32_t>{0, 0};
+       }},
+      {"a last match past unp_size, then a member that continues",
+       [](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(TextBytes(3000, 26));
+         e.Match(200, 7);
+         e.BeginMember(true);
+         e.Match(250, 150);
+         e.CompressLz(TextBytes(1000, 27));
+         return std::vector<uint32_t>{3100, 0};
+       }},
+      {"a member one byte longer than the direct path's tail",
+       [](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.Literal('x');
+         e.Match(258, 1);
+         e.CompressLz(RandomBytes(254, 28));
+         e.BeginMember(true);
+         e.Match(100, 513);
+         return std::vector<uint32_t>{513, 0};
+       }},
+      {"multimedia blocks and table switches",
+       [](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginAudioBlock(3);
+         e.AudioBytes(RandomBytes(20000, 29));
+         e.BeginLzBlock(false);
+         e.CompressLz(TextBytes(20000, 30));
+         e.BeginAudioBlock(2);
+         e.AudioBytes(TextBytes(9001, 31));
+         e.BeginMember(true);
+         e.AudioBytes(TextBytes(5000, 32));
+         return std::vector<uint32_t>{0, 0};
+       }},
+      {"input that ends before unp_size",
+       [](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(TextBytes(50000, 33));
+         return std::vector<uint32_t>{100000};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rar20Encoder encoder;
+    std::vector<uint32_t> unp_sizes = c.write(encoder);
+    const std::vector<Bytes> packed = encoder.Finish();
+    unp_sizes.resize(packed.size());
+    for (size_t i = 0; i < packed.size(); ++i) {
+      if (unp_sizes[i] == 0) unp_sizes[i] = encoder.unpacked_sizes()[i];
+    }
+    const auto direct = UnpackChain(packed, unp_sizes, true);
+    const auto windowed = UnpackChain(packed, unp_sizes, false);
+    ASSERT_EQ(direct->outputs.size(), windowed->outputs.size());
+    for (size_t i = 0; i < packed.size(); ++i) {
+      EXPECT_TRUE(direct->outputs[i] == windowed->outputs[i]) << "member " << i;
+    }
+    EXPECT_TRUE(direct->window == windowed->window);
+    ExpectSameDecoderState(direct->decoder, windowed->decoder);
+  }
 }
 
 }  // namespace
