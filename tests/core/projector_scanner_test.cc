@@ -10,6 +10,7 @@
 #include "platform/file_error.h"
 #include "platform/temp_files.h"
 #include "sample/swf_writer.h"
+#include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
@@ -157,16 +158,20 @@ TEST_F(ProjectorScannerTest, TempNamesSkipLeftoversAndClearingRemovesAllFiles) {
 }
 
 TEST_F(ProjectorScannerTest, FailingTempWriteRaisesFileErrorAndKeepsEarlierRecords) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write to a read-only folder";
   ProjectorBuilder projector;
   projector.Append(BuildSwfMovie(Movie("FWS")));
+  auto big = Movie("FWS");
+  big.tags.assign(128 * 1024, 0x11);
+  projector.Append(BuildSwfMovie(big));
   projector.WriteTo(input_);
-  std::filesystem::permissions(
-      temp_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   MovieList list;
-  EXPECT_THROW(ScanProjector(input_, &list), FileError);
-  std::filesystem::permissions(temp_.path(), std::filesystem::perms::owner_all);
-  EXPECT_TRUE(list.empty());
+  {
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the second movie cannot be written
+    EXPECT_THROW(ScanProjector(input_, &list), FileError);
+  }
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(temp_.Entries(), std::vector<std::string>{list[0].temp_path.filename().string()});
+  ClearMovieList(&list);
 }
 
 }  // namespace

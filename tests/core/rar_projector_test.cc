@@ -1,15 +1,13 @@
 #include "core/rar_projector.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 
 #include "core/projector_import.h"
 #include "platform/utf.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/recording_message_boxes.h"
@@ -172,18 +170,13 @@ TEST_F(RarProjectorTest, FailedCopyIsReportedAndLeavesNothingBehind) {
   std::vector<uint8_t> bulk(256 * 1024);
   for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
   WriteProjector(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
-  // A file-size limit makes writing the archive copy fail part-way.
-  rlimit old_limit{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 64 * 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   RecordingMessageBoxes boxes;
   MovieList list;
-  const bool result = ScanRarProjector(input_, &list);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  bool result = true;
+  {
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the archive copy fails part-way
+    result = ScanRarProjector(input_, &list);
+  }
   EXPECT_FALSE(result);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
