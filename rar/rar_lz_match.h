@@ -9,19 +9,27 @@
 #include "rar/rar_constants.h"
 #include "rar/rar_state.h"
 
+// The decoding loops keep their bit register in machine registers only when
+// these helpers are inlined into them.
+#if defined(__GNUC__)
+#define RAR_INLINE inline __attribute__((always_inline))
+#else
+#define RAR_INLINE inline
+#endif
+
 struct rar_match {
   uint32_t length;
   uint32_t distance;
 };
 
-inline void rar_push_distance(rar_decoder_state& decoder, uint32_t distance) {
+RAR_INLINE void rar_push_distance(rar_decoder_state& decoder, uint32_t distance) {
   decoder.recent_distances[decoder.recent_index & 3] = distance;
   decoder.recent_index++;
 }
 
 // Symbols 257-260: one of the four recent distances with a coded length.
-inline rar_match rar_decode_recent_match(rar_decoder_state& decoder, rar_bit_register& bits,
-                                         uint32_t symbol) {
+RAR_INLINE rar_match rar_decode_recent_match(rar_decoder_state& decoder, rar_bit_register& bits,
+                                             uint32_t symbol) {
   uint32_t distance = decoder.recent_distances[(decoder.recent_index - (symbol - 256)) & 3];
   uint32_t slot = rar_decode_symbol(decoder.repeat_length_table, bits);
   uint32_t length = kRarLengthBase[slot] + 2 + bits.ReadBits(kRarLengthBits[slot]);
@@ -30,15 +38,15 @@ inline rar_match rar_decode_recent_match(rar_decoder_state& decoder, rar_bit_reg
 }
 
 // Symbols 261-268: a length-2 match at a short distance.
-inline rar_match rar_decode_short_match(rar_bit_register& bits, uint32_t symbol) {
+RAR_INLINE rar_match rar_decode_short_match(rar_bit_register& bits, uint32_t symbol) {
   uint32_t slot = symbol - 261;
   uint32_t distance = kRarShortDistanceBase[slot] + 1 + bits.ReadBits(kRarShortDistanceBits[slot]);
   return {2, distance};
 }
 
 // Symbols 270-297: a coded length and a coded distance.
-inline rar_match rar_decode_long_match(rar_decoder_state& decoder, rar_bit_register& bits,
-                                       uint32_t symbol) {
+RAR_INLINE rar_match rar_decode_long_match(rar_decoder_state& decoder, rar_bit_register& bits,
+                                           uint32_t symbol) {
   uint32_t slot = symbol - kRarFirstLongMatch;
   uint32_t length = kRarLengthBase[slot] + 3 + bits.ReadBits(kRarLengthBits[slot]);
   uint32_t distance_slot = rar_decode_symbol(decoder.distance_table, bits);
@@ -50,8 +58,8 @@ inline rar_match rar_decode_long_match(rar_decoder_state& decoder, rar_bit_regis
 
 // Decodes a match symbol (256-268 or 270-297) and records it: the distance
 // joins the recent ones, and every symbol but 256 becomes the last match.
-inline rar_match rar_decode_match(rar_decoder_state& decoder, rar_bit_register& bits,
-                                  uint32_t symbol) {
+RAR_INLINE rar_match rar_decode_match(rar_decoder_state& decoder, rar_bit_register& bits,
+                                      uint32_t symbol) {
   if (symbol == kRarRepeatLastMatch) {
     rar_push_distance(decoder, decoder.repeat_distance);
     return {decoder.repeat_length, decoder.repeat_distance};

@@ -193,9 +193,9 @@ uint32_t RunMainLoop(rar_reader_state& state) {
 // then receives the last 1 MiB of output, which leaves window, positions and
 // delivered count exactly as the window path leaves them at that point, and
 // the window path decodes the rest with its overrun bound.
-constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and an 8-byte step past it
+constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and the 16-byte steps past it
 
-// Copies a match within the output. Up to 7 bytes past the match may be
+// Copies a match within the output. Up to 15 bytes past the match may be
 // overwritten: they are written again before anything reads them.
 inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
   uint8_t* to = out + pos;
@@ -207,7 +207,10 @@ inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
   }
   const uint8_t* from = to - match.distance;
   if (match.distance >= 8) {
-    for (uint32_t done = 0; done < match.length; done += 8) {
+    // Most matches are short: two steps without a loop branch.
+    rar_move_bytes<8>(to, from);
+    rar_move_bytes<8>(to + 8, from + 8);
+    for (uint32_t done = 16; done < match.length; done += 8) {
       rar_move_bytes<8>(to + done, from + done);
     }
   } else if (match.distance == 1) {
