@@ -17,7 +17,10 @@ std::vector<MemberInput> Members() {
   std::vector<MemberInput> members;
   for (uint32_t i = 0; i < 6; ++i) {
     const Bytes data = i % 2 ? TextBytes(30000 + 1000 * i, i) : RandomBytes(20000 + 500 * i, i);
-    members.push_back({"m" + std::to_string(i) + ".swf", data, /*compressed=*/i != 3});
+    std::string name = "m";  // built in steps: GCC 12 misreports a -Wrestrict overlap otherwise
+    name += std::to_string(i);
+    name += ".swf";
+    members.push_back({name, data, /*compressed=*/i != 3});
   }
   members[4].audio_channels = 2;
   return members;
