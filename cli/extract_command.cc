@@ -6,8 +6,11 @@
 #include "cli/exit_status.h"
 #include "cli/input_scan.h"
 #include "core/movie_labels.h"
+#include "core/output_folder.h"
 #include "platform/file_copy.h"
 #include "platform/file_error.h"
+#include "platform/last_error.h"
+#include "platform/utf.h"
 
 namespace pellucid::cli {
 namespace {
@@ -30,12 +33,13 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
   return true;
 }
 
+// The same check the desktop program makes, without asking: the folder
+// and every missing folder above it are created.
 bool MakeFolder(const std::filesystem::path& folder, ExitStatus& status) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (!error && std::filesystem::is_directory(folder, error)) return true;
-  status.Error(folder.string() + ": cannot create folder: " +
-               (error ? error.message() : std::string("a file of that name exists")));
+  std::error_code ignored;
+  const auto absolute = std::filesystem::absolute(folder, ignored).lexically_normal();
+  if (EnsureOutputFolder(absolute, /*ask=*/false)) return true;
+  status.Error(folder.string() + ": cannot create folder: " + Utf16ToUtf8(GetLastErrorText()));
   return false;
 }
 

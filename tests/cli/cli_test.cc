@@ -134,6 +134,11 @@ TEST_F(CliTest, ExtractOnlyChosenMoviesIntoAGivenFolder) {
   EXPECT_TRUE(std::filesystem::exists(out / "game[1].swf"));
   EXPECT_NE(run.out.find("wrote " + (out / "game[1].swf").string()), std::string::npos);
 
+  std::ofstream(work_ / "taken") << "a file, not a folder";
+  run = Cli("extract -o '" + (work_ / "taken").string() + "' '" + input + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("taken: cannot create folder: File exists"), std::string::npos) << run.err;
+
   run = Cli("extract --only 5 -o '" + out.string() + "' '" + input + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("no movie number 5 (2 found)"), std::string::npos) << run.err;
