@@ -29,25 +29,22 @@ uint64_t ReadFully(int fd, uint8_t* out, uint64_t size, const std::filesystem::p
 
 }  // namespace
 
-bool ReadFileImage(const std::filesystem::path& path, FileImage& image, int* open_error) {
-  image = FileImage{};
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (open_error) *open_error = errno;
-    return false;
-  }
-  if (open_error) *open_error = 0;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
-  if (S_ISDIR(info.st_mode)) {
-    if (open_error) *open_error = EISDIR;
-    return false;
-  }
-  const auto size = static_cast<uint64_t>(info.st_size);
+void RefuseOversizedInput(uint64_t size, const std::filesystem::path& path) {
   if (size > kMaxInputSize) {
     throw FileError(FileErrorCause::kGeneric, path,
                     "input is 2 GiB or larger; such files are not supported");
   }
+}
+
+bool ReadFileImage(const std::filesystem::path& path, FileImage& image) {
+  image = FileImage{};
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
+  if (S_ISDIR(info.st_mode)) return false;
+  const auto size = static_cast<uint64_t>(info.st_size);
+  RefuseOversizedInput(size, path);
   if (size == 0) return false;
   image.bytes.reset(new uint8_t[size]);
   image.size = static_cast<uint32_t>(ReadFully(fd.get(), image.bytes.get(), size, path));

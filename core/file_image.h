@@ -11,6 +11,9 @@ namespace pellucid {
 // 32-bit signed values.
 constexpr uint64_t kMaxInputSize = (uint64_t{1} << 31) - 1;
 
+// Raises FileError for an input of `size` bytes when it is too large.
+void RefuseOversizedInput(uint64_t size, const std::filesystem::path& path);
+
 struct FileImage {
   std::unique_ptr<uint8_t[]> bytes;
   uint32_t size = 0;
@@ -20,9 +23,8 @@ struct FileImage {
 };
 
 // Reads the whole file at `path`. Returns false, with no message, when the
-// file cannot be opened (`open_error`, when given, receives errno) or holds
-// no byte (`open_error` = 0). A read error, or a file of 2 GiB or more,
-// raises FileError.
-bool ReadFileImage(const std::filesystem::path& path, FileImage& image, int* open_error = nullptr);
+// file cannot be opened or holds no byte. A read error, or a file of 2 GiB
+// or more, raises FileError.
+bool ReadFileImage(const std::filesystem::path& path, FileImage& image);
 
 }  // namespace pellucid

@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "core/file_image.h"
-#include "core/swf_header.h"
-#include "core/temp_movie.h"
+#include "core/movie_candidate.h"
 #include "platform/file_error.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
@@ -106,19 +105,10 @@ void CopyArchivePart(std::FILE* input, const std::filesystem::path& input_path, 
 void ReadMemberMovie(const unsigned char* data, uint32_t size, uint32_t archive_size,
                      const char* stored_name, MovieList& list) {
   if (size < kMoviePrefix + 8) return;
-  const uint8_t* candidate = data + kMoviePrefix;
-  const uint8_t* end = data + size;
-  embed_headinf record;
-  InflatedBody inflated;
-  if (!ParseSwfHeader(candidate, end, archive_size, record, inflated)) return;
-  record.movie_start = candidate;
-  record.movie_offset = kMoviePrefix;
-  record.signature.assign(candidate, candidate + 3);
-  record.member_name = stored_name;
-  WriteTempMovie(record, end);
-  record.body = nullptr;
-  record.movie_start = nullptr;
-  list.push_back(std::move(record));
+  embed_headinf located;
+  located.movie_offset = kMoviePrefix;
+  located.member_name = stored_name;
+  AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), list);
 }
 
 void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list) {
@@ -140,9 +130,7 @@ bool ScanArchivePart(const std::filesystem::path& path, MovieList& list) {
   UniqueFile input = OpenForReading(path);
   const uint64_t length = FileLength(input.get(), path);
   if (length <= kRarStubSize) return false;
-  if (length > kMaxInputSize)
-    throw FileError(FileErrorCause::kGeneric, path,
-                    "input is 2 GiB or larger; such files are not supported");
+  RefuseOversizedInput(length, path);
   const auto archive_size = static_cast<uint32_t>(length - kRarStubSize);
   ArchiveCopy copy;
   CopyArchivePart(input.get(), path, copy);
