@@ -64,10 +64,9 @@ CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extensi
   std::lock_guard guard(RegisterLock());
   for (long number = 0; number <= INT_MAX; ++number) {
     auto path = NumberedName(folder, prefix, number, extension);
-    if (NameIsTaken(path)) continue;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-      if (errno == EEXIST) continue;  // taken between the test and the creation
+      if (errno == EEXIST) continue;  // a file, folder or link holds the name
       ThrowFileErrorFromErrno(errno, path);
     }
     std::FILE* file = ::fdopen(fd, "wb");
