@@ -1,0 +1,39 @@
+// The preview area's player: plays one movie file inside a rectangle of the
+// main window. The window talks to it through this interface only, so a
+// build without a player (a white area) and a build with one differ in the
+// object MakeShockwaveflash1() returns and nothing else.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QWidget;
+
+class CShockwaveflash1 {
+ public:
+  virtual ~CShockwaveflash1() = default;
+
+  // Puts the player into `area` (a widget the window's layout owns; the
+  // player fills it and follows its size). Returns false when no player can
+  // be made; the area then stays white and the calls below do nothing.
+  virtual bool CreateIn(QWidget* area) = 0;
+  virtual bool HasWindow() const = 0;
+  // Ends playback; the area shows white again.
+  virtual void DestroyWindow() = 0;
+
+  // Loads and plays the movie file at `path`.
+  virtual void PutMovie(const QString& path) = 0;
+  // 0xRRGGBB.
+  virtual void PutBackgroundColor(uint32_t rgb) = 0;
+  // The stage rectangle, in twips, that fills the player.
+  virtual void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+};
+
+// Work the player needs done before the QApplication object exists
+// (URL schemes, browser-engine switches). Call once, first thing in main().
+void PrepareShockwaveflash1BeforeApplication();
+
+// The player this build has: a real one when it was built in and can run on
+// this machine, otherwise the white area.
+std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1();
