@@ -16,11 +16,14 @@ constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration;
 
 // Encodings whose text reaches us unchanged: the Unicode forms pugixml reads
-// from the byte-order mark or the byte pattern of "<?xml", and ASCII, which
-// is a part of UTF-8.
+// from the byte-order mark or the byte pattern of "<?xml", ASCII, which is a
+// part of UTF-8, and Latin-1 under the two names pugixml recognises in the
+// declaration and decodes byte for byte. Any other name (windows-1252,
+// Shift_JIS, ...) would be read as UTF-8 and give wrong text.
 bool IsHonouredEncoding(std::u16string_view name) {
-  constexpr std::array<std::u16string_view, 7> kNames = {
-      u"UTF-8", u"UTF8", u"UTF-16", u"UTF-16LE", u"UTF-16BE", u"US-ASCII", u"ASCII"};
+  constexpr std::array<std::u16string_view, 9> kNames = {u"UTF-8",    u"UTF8",       u"UTF-16",
+                                                         u"UTF-16LE", u"UTF-16BE",   u"US-ASCII",
+                                                         u"ASCII",    u"ISO-8859-1", u"latin1"};
   for (auto honoured : kNames) {
     if (EqualsIgnoringAsciiCase(name, honoured)) return true;
   }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/file_error.h"
@@ -122,6 +123,27 @@ TEST_F(ProjectorScannerTest, MovieInsideAnotherMovieIsListedAfterIt) {
   EXPECT_LT(list[0].movie_offset, list[1].movie_offset);
   EXPECT_EQ(list[1].frame_count, 7);
   ClearMovieList(&list);
+}
+
+TEST_F(ProjectorScannerTest, SearchGoesOnThreeBytesAfterARejectedCandidate) {
+  // A movie may start right behind the three letters of a false hit; a
+  // search that skipped the whole 8-byte header would lose it.
+  for (const char* signature : {"FWS", "CWS"}) {
+    for (size_t gap = 3; gap <= 7; ++gap) {
+      ProjectorBuilder projector;
+      const size_t rejected_at = projector.Append({'F', 'W', 'S', 0, 0, 0, 0, 0});
+      std::copy_n(signature, 3, projector.mutable_bytes().begin() + rejected_at);
+      projector.mutable_bytes().resize(rejected_at + gap);
+      const size_t movie_at = projector.Append(BuildSwfMovie(Movie(signature)));
+      projector.Pad(200);
+      MovieList list = Scan(projector);
+      const bool found = std::any_of(list.begin(), list.end(), [&](const embed_headinf& record) {
+        return record.movie_offset == static_cast<int64_t>(movie_at);
+      });
+      EXPECT_TRUE(found) << signature << " movie " << gap << " bytes after a false hit";
+      ClearMovieList(&list);
+    }
+  }
 }
 
 TEST_F(ProjectorScannerTest, ImagesWithoutMoviesGiveAnEmptyList) {

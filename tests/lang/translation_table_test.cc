@@ -56,6 +56,10 @@ TEST(TranslationTableTest, EntryLineRules) {
       {u"Xa\"=\"x\"", u"a", u"x"},               // any first character is dropped
       {u"\"=\"x\"", u"", u""},                   // empty source matches nothing
       {u"\"say \\\"hi\\\"\"=\"\\\"ok\\\"\"", u"say\"hi\"", u"\"ok\""},
+      // Spaces go before escapes are unfolded: "\ n" becomes "\n", a line
+      // break that the key drops, never a space and the letter n.
+      {u"\"a\\ nb\"=\"x\"", u"ab", u"x"},
+      {u"\"a\\ nb\"=\"x\"", u"anb", u"anb"},
   };
   for (const auto& c : cases) {
     CTranslationTable table;
@@ -82,6 +86,12 @@ TEST_F(DataFileTest, ReadsLinesAndLaterLinesWin) {
   EXPECT_TRUE(boxes_.shown.empty());
   EXPECT_EQ(table.Translate(u"yes"), u"second");
   EXPECT_EQ(table.Translate(u"No"), u"n");  // last line without a line feed
+}
+
+TEST_F(DataFileTest, CarriageReturnBeforeTheLineFeedStaysInTheLine) {
+  CTranslationTable table(Write(u"\"Open\"=\"Ouvrir\r\n\"Save\"=\"Enregistrer\"\r\n"));
+  EXPECT_EQ(table.Translate(u"Open"), u"Ouvrir\r");  // no closing quote to cut at
+  EXPECT_EQ(table.Translate(u"Save"), u"Enregistrer");
 }
 
 TEST_F(DataFileTest, ByteOrderMarkIsTheFirstCharacter) {

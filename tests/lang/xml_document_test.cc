@@ -71,22 +71,30 @@ std::string Utf16BeBytes(std::u16string_view text) {
   return bytes;
 }
 
-TEST(XmlDocumentTest, HonoursUnicodeEncodingsAndRefusesOthers) {
+TEST(XmlDocumentTest, HonoursEncodingsItDecodesAndRefusesOthers) {
   const std::u16string utf16_doc = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r n=\"语言\"/>";
   const struct {
     const char* what;
     std::string bytes;
     bool loads;
+    std::u16string text;
   } cases[] = {
-      {"utf-8", "<r n=\"\xE8\xAF\xAD\xE8\xA8\x80\"/>", true},
-      {"utf-8 bom", "\xEF\xBB\xBF<r n=\"\xE8\xAF\xAD\xE8\xA8\x80\"/>", true},
+      {"utf-8", "<r n=\"\xE8\xAF\xAD\xE8\xA8\x80\"/>", true, u"语言"},
+      {"utf-8 bom", "\xEF\xBB\xBF<r n=\"\xE8\xAF\xAD\xE8\xA8\x80\"/>", true, u"语言"},
       {"utf-8 declared",
-       "<?xml version='1.0' encoding='utf-8'?><r n=\"\xE8\xAF\xAD\xE8\xA8\x80\"/>", true},
-      {"utf-16le bom", "\xFF\xFE" + testing::Utf16LeBytes(utf16_doc), true},
-      {"utf-16le no bom", testing::Utf16LeBytes(utf16_doc), true},
-      {"utf-16be bom", "\xFE\xFF" + Utf16BeBytes(utf16_doc), true},
-      {"latin-1", "<?xml version='1.0' encoding='ISO-8859-1'?><r n=\"\xE8\xAF\"/>", false},
-      {"shift_jis", "<?xml version='1.0' encoding='Shift_JIS'?><r n=\"\x8C\xEA\"/>", false},
+       "<?xml version='1.0' encoding='utf-8'?><r n=\"\xE8\xAF\xAD\xE8\xA8\x80\"/>", true, u"语言"},
+      {"utf-16le bom", "\xFF\xFE" + testing::Utf16LeBytes(utf16_doc), true, u"语言"},
+      {"utf-16le no bom", testing::Utf16LeBytes(utf16_doc), true, u"语言"},
+      {"utf-16be bom", "\xFE\xFF" + Utf16BeBytes(utf16_doc), true, u"语言"},
+      // Each byte is its own code point; 0xE9 is e with an acute accent.
+      {"latin-1",
+       "<?xml version='1.0' encoding='ISO-8859-1'?><r n=\"Fran\xE7"
+       "ais \xE9t\xE9\"/>",
+       true, u"Fran\u00E7ais \u00E9t\u00E9"},
+      {"latin1 name", "<?xml version='1.0' encoding='latin1'?><r n=\"\xE9\"/>", true, u"\u00E9"},
+      // Differs from Latin-1 in 0x80..0x9F (0x80 is the euro sign there).
+      {"windows-1252", "<?xml version='1.0' encoding='windows-1252'?><r n=\"\x80\"/>", false, u""},
+      {"shift_jis", "<?xml version='1.0' encoding='Shift_JIS'?><r n=\"\x8C\xEA\"/>", false, u""},
   };
   for (const auto& c : cases) {
     CXmlDocumentWrapper document;
@@ -94,7 +102,7 @@ TEST(XmlDocumentTest, HonoursUnicodeEncodingsAndRefusesOthers) {
     const CXmlNodeWrapper root(document.DocumentElement());
     EXPECT_EQ(root.HasNode(), c.loads) << c.what;
     if (c.loads) {
-      EXPECT_EQ(root.AttributeValueAt(0), u"语言") << c.what;
+      EXPECT_EQ(root.AttributeValueAt(0), c.text) << c.what;
     }
   }
 }

@@ -31,6 +31,7 @@ class ProjectorBuilder {
   size_t Pad(size_t count, uint8_t value = 0) { return Append(std::vector<uint8_t>(count, value)); }
 
   const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::vector<uint8_t>& mutable_bytes() { return bytes_; }
 
   void WriteTo(const std::filesystem::path& path) const { WriteFile(path, bytes_); }
 
