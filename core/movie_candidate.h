@@ -5,15 +5,18 @@
 #include <cstdint>
 
 #include "core/movie_record.h"
+#include "core/temp_movie_writer.h"
 
 namespace pellucid {
 
 // `located` carries where the candidate was found (`movie_offset`, and
 // `member_name` for an archive member); the header facts, signature and
-// temporary file are filled in here. The record is appended with its
+// temporary file are filled in here. The writer appends the record with its
 // working pointers cleared, since the region and the inflated body do not
-// outlive the scan. Returns whether a movie was appended.
+// outlive the scan, and writes its file (perhaps still after this returns:
+// the region must live until the writer's Finish). Returns whether a movie
+// was appended.
 bool AppendMovieIfAccepted(const uint8_t* candidate, const uint8_t* region_end, uint32_t image_size,
-                           embed_headinf located, MovieList& list);
+                           embed_headinf located, TempMovieWriter& writer);
 
 }  // namespace pellucid

@@ -7,13 +7,13 @@
 namespace pellucid {
 namespace {
 
-void ScanPass(const FileImage& image, const char* signature, MovieList& list) {
-  const uint8_t* end = image.end();
-  for (const uint8_t* candidate = FindSignature(image.begin(), signature, end); candidate;
-       candidate = FindSignature(candidate + 3, signature, end)) {
+void ScanCandidates(const FileImage& image, const std::vector<uint32_t>& offsets,
+                    TempMovieWriter& writer) {
+  for (const uint32_t offset : offsets) {
     embed_headinf located;
-    located.movie_offset = candidate - image.begin();
-    AppendMovieIfAccepted(candidate, end, image.size, std::move(located), list);
+    located.movie_offset = offset;
+    AppendMovieIfAccepted(image.begin() + offset, image.end(), image.size, std::move(located),
+                          writer);
   }
 }
 
@@ -23,8 +23,15 @@ bool ScanProjector(const std::filesystem::path& path, MovieList* list) {
   if (list == nullptr) return false;
   FileImage image;
   if (!ReadFileImage(path, image)) return false;
-  ScanPass(image, "FWS", *list);
-  ScanPass(image, "CWS", *list);
+  // One pass finds both kinds; every "FWS" candidate is then read before any
+  // "CWS" one, so the list holds the uncompressed movies first.
+  const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FC");
+  // Compressed movies are recompressed on worker threads while the scan
+  // goes on; the writer is done with the image before the image goes.
+  TempMovieWriter writer(*list, DefaultRecompressionWorkers());
+  ScanCandidates(image, candidates[0], writer);
+  ScanCandidates(image, candidates[1], writer);
+  writer.Finish();
   return true;
 }
 

@@ -103,16 +103,18 @@ void CopyArchivePart(std::FILE* input, const std::filesystem::path& input_path, 
 // Reads the movie at byte 5 of one member's data and, when it is accepted,
 // writes it and appends its record.
 void ReadMemberMovie(const unsigned char* data, uint32_t size, uint32_t archive_size,
-                     const char* stored_name, MovieList& list) {
+                     const char* stored_name, TempMovieWriter& writer) {
   if (size < kMoviePrefix + 8) return;
   embed_headinf located;
   located.movie_offset = kMoviePrefix;
   located.member_name = stored_name;
-  AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), list);
+  AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), writer);
 }
 
 void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list) {
   const MemberList members(archive);
+  // Written in turn: each member's data is released before the next one.
+  TempMovieWriter writer(list, 0);
   for (const rar_member_entry* entry = members.head(); entry != nullptr; entry = entry->next) {
     // The stored bytes go back to the reader unchanged; only the extension
     // test looks at the decoded text.
@@ -122,7 +124,7 @@ void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, Mo
     const int extracted = rar_extract_member(archive.c_str(), entry->name, &raw, &size);
     const MemberData data(raw);
     if (!extracted) continue;
-    ReadMemberMovie(data.get(), size, archive_size, entry->name, list);
+    ReadMemberMovie(data.get(), size, archive_size, entry->name, writer);
   }
 }
 

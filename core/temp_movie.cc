@@ -43,8 +43,7 @@ void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const u
 
 }  // namespace
 
-void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {
-  CreatedTempFile temp = CreateTempFile("~tmp", "swf");
+void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const uint8_t* region_end) {
   try {
     WriteAll(temp.file.get(), record.movie_start, kHeaderSize, temp.path);
     if (record.compressed) {
@@ -58,6 +57,11 @@ void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {
     RemoveTempFile(temp.path);
     throw;
   }
+}
+
+void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {
+  CreatedTempFile temp = CreateTempFile("~tmp", "swf");
+  WriteMovieFile(temp, record, region_end);
   record.temp_path = temp.path;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/movie_record.h"
+#include "platform/temp_files.h"
 
 namespace pellucid {
 
@@ -18,5 +19,10 @@ namespace pellucid {
 // the image or member data that holds the movie. Raises FileError when the
 // file cannot be created or written; a partly written file is removed.
 void WriteTempMovie(embed_headinf& record, const uint8_t* region_end);
+
+// The writing part of WriteTempMovie, for a file already created: writes the
+// movie and closes the file. On failure the file is removed and FileError
+// (or std::bad_alloc) raised.
+void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const uint8_t* region_end);
 
 }  // namespace pellucid

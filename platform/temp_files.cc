@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,6 +25,61 @@ std::mutex& RegisterLock() {
 std::set<std::filesystem::path>& Registered() {
   static std::set<std::filesystem::path> paths;
   return paths;
+}
+
+// Where the search for a free number starts, per folder, prefix and
+// extension. Trying from 0 for every new file would cost N^2/2 failed
+// creations for N files; instead each series remembers the first number it
+// has not handed out yet, and the numbers of files this process has removed
+// since, so those are reused first (smallest first), as a search from 0
+// would. Once nothing is registered any more, every series starts at 0
+// again. The exclusive creation still decides: a number taken by someone
+// else is skipped.
+struct NameSeries {
+  long next = 0;
+  std::set<long> freed;
+};
+
+std::map<std::filesystem::path, NameSeries>& Series() {
+  static std::map<std::filesystem::path, NameSeries> series;
+  return series;
+}
+
+// The series and number of each file created here, to free its number when
+// the file is removed.
+std::map<std::filesystem::path, std::pair<std::filesystem::path, long>>& Numbers() {
+  static std::map<std::filesystem::path, std::pair<std::filesystem::path, long>> numbers;
+  return numbers;
+}
+
+TempOpenFunction& OpenFunction() {
+  static TempOpenFunction function = &::open;
+  return function;
+}
+
+long TakeNumber(NameSeries& series) {
+  if (!series.freed.empty()) {
+    const long number = *series.freed.begin();
+    series.freed.erase(series.freed.begin());
+    return number;
+  }
+  return series.next++;
+}
+
+// Called with the register's lock held.
+void Unregister(const std::filesystem::path& path) {
+  Registered().erase(path);
+  const auto number = Numbers().find(path);
+  if (number != Numbers().end()) {
+    const auto series = Series().find(number->second.first);
+    if (series != Series().end() && number->second.second < series->second.next)
+      series->second.freed.insert(number->second.second);
+    Numbers().erase(number);
+  }
+  if (Registered().empty()) {
+    Series().clear();
+    Numbers().clear();
+  }
 }
 
 std::filesystem::path NumberedName(const std::filesystem::path& folder, std::string_view prefix,
@@ -62,21 +118,29 @@ std::filesystem::path MakeTempFileName(std::string_view prefix, std::string_view
 CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extension) {
   const auto folder = TemporaryFolder();
   std::lock_guard guard(RegisterLock());
-  for (long number = 0; number <= INT_MAX; ++number) {
+  const auto series_key = NumberedName(folder, prefix, 0, extension);
+  NameSeries& series = Series()[series_key];
+  while (series.next <= INT_MAX || !series.freed.empty()) {
+    const long number = TakeNumber(series);
     auto path = NumberedName(folder, prefix, number, extension);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        OpenFunction()(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;  // a file, folder or link holds the name
-      ThrowFileErrorFromErrno(errno, path);
+      const int error = errno;
+      series.freed.insert(number);
+      ThrowFileErrorFromErrno(error, path);
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
       const int error = errno;
       ::close(fd);
       ::unlink(path.c_str());
+      series.freed.insert(number);
       ThrowFileErrorFromErrno(error, path);
     }
     Registered().insert(path);
+    Numbers()[path] = {series_key, number};
     return {std::move(path), UniqueFile(file)};
   }
   throw FileError(FileErrorCause::kDirectoryFull, folder, "no free temporary file name");
@@ -84,7 +148,7 @@ CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extensi
 
 bool RemoveTempFile(const std::filesystem::path& path) {
   std::lock_guard guard(RegisterLock());
-  Registered().erase(path);
+  Unregister(path);
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -95,13 +159,20 @@ void TrackFileUntilComplete(const std::filesystem::path& path) {
 
 void ForgetFile(const std::filesystem::path& path) {
   std::lock_guard guard(RegisterLock());
-  Registered().erase(path);
+  Unregister(path);
 }
 
 void RemoveAllTempFilesForExit() {
   RegisterLock().lock();  // deliberately never released: the process is ending
   for (const auto& path : Registered()) ::unlink(path.c_str());
   Registered().clear();
+}
+
+TempOpenFunction SetTempFileOpenForTesting(TempOpenFunction function) {
+  std::lock_guard guard(RegisterLock());
+  const TempOpenFunction previous = OpenFunction();
+  OpenFunction() = function ? function : &::open;
+  return previous;
 }
 
 }  // namespace pellucid

@@ -32,7 +32,11 @@ struct CreatedTempFile {
 // Creates a new numbered file exclusively (never following a symbolic link,
 // never reusing an existing file): when the first free number is taken by the
 // time of creation, the next number is tried. The file is registered.
-// Throws FileError when no file can be created.
+// Numbers are found in amortised constant time: each series (folder, prefix,
+// extension) goes on from the last number it handed out, reusing first the
+// numbers of files removed since, and starts at 0 again once no file is
+// registered. So the names are the first free numbers whenever no other
+// process uses the same series. Throws FileError when no file can be created.
 CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extension);
 
 // Deletes a registered temporary file (a missing file is not an error) and
@@ -44,6 +48,11 @@ bool RemoveTempFile(const std::filesystem::path& path);
 // ForgetFile takes it off the register without deleting it.
 void TrackFileUntilComplete(const std::filesystem::path& path);
 void ForgetFile(const std::filesystem::path& path);
+
+// Test seam: the open(2) used to create temporary files, so tests can count
+// creation attempts. Null restores the real one; returns the previous one.
+using TempOpenFunction = int (*)(const char* path, int flags, ...);
+TempOpenFunction SetTempFileOpenForTesting(TempOpenFunction function);
 
 // Deletes every registered temporary file. Safe to call from a thread that
 // handles a termination signal: it takes the register's lock and keeps it, so

@@ -1,14 +1,18 @@
 // Throughput of the projector scan on a 64 MiB synthetic projector, next to
 // a plain memchr pass over the same bytes as the yardstick.
 //
-//   ScanProjector      the whole scan of the file: reading it, both signature
-//                      passes, header reading, writing the temporary movies
-//   SignatureSearch    both passes (FindSignature + ParseSwfHeader) over the
-//                      bytes in memory, no file I/O
-//   MemchrCount        counts the 'F' and the 'C' bytes with memchr
+//   ScanProjector      the whole scan of the file: reading it, the signature
+//                      search, header reading, writing the temporary movies
+//   ReadAndMemchr      the floor of that: reading the file into memory and
+//                      one memchr pass over it
+//   SignatureSearch    the search (FindSignatureCandidates + ParseSwfHeader
+//                      on every candidate) over the bytes in memory
+//   MemchrPass         one memchr pass counting the 'W' bytes
+//   SearchOneByOne     the former search: FindSignature from each candidate,
+//                      once for "FWS", once for "CWS"
 //
-// After the runs, main prints how many times slower than the memchr pass
-// the scan and the search are.
+// After the runs, main prints the ratios: the scan over its floor, and the
+// searches over the memchr pass (below 1.0: faster than memchr).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "bench/scan/private_temp_folder.h"
@@ -39,7 +44,19 @@ struct BenchInput {
 
 const BenchInput* input = nullptr;
 
-size_t CountAccepted(const uint8_t* begin, const uint8_t* end, const char* signature) {
+size_t CountAccepted(const uint8_t* begin, const uint8_t* end,
+                     const std::vector<uint32_t>& offsets) {
+  const auto image_size = static_cast<uint32_t>(end - begin);
+  size_t accepted = 0;
+  for (const uint32_t offset : offsets) {
+    embed_headinf record;
+    InflatedBody inflated;
+    if (ParseSwfHeader(begin + offset, end, image_size, record, inflated)) ++accepted;
+  }
+  return accepted;
+}
+
+size_t CountAcceptedOneByOne(const uint8_t* begin, const uint8_t* end, const char* signature) {
   const auto image_size = static_cast<uint32_t>(end - begin);
   size_t accepted = 0;
   for (const uint8_t* candidate = FindSignature(begin, signature, end); candidate;
@@ -78,24 +95,52 @@ void BM_ScanProjector(benchmark::State& state) {
   SetThroughput(state);
 }
 
+void BM_ReadAndMemchr(benchmark::State& state) {
+  size_t letters = 0;
+  for (auto _ : state) {
+    std::ifstream in(input->file, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<size_t>(in.tellg());
+    in.seekg(0);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    in.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(size));
+    letters = CountByte(bytes.get(), bytes.get() + size, 'W');
+    benchmark::DoNotOptimize(letters);
+  }
+  SetThroughput(state);
+}
+
 void BM_SignatureSearch(benchmark::State& state) {
   const uint8_t* begin = input->projector.bytes.data();
   const uint8_t* end = begin + input->projector.bytes.size();
   size_t movies = 0;
   for (auto _ : state) {
-    movies = CountAccepted(begin, end, "FWS") + CountAccepted(begin, end, "CWS");
+    const auto candidates = FindSignatureCandidates(begin, end, "FC");
+    movies = CountAccepted(begin, end, candidates[0]) + CountAccepted(begin, end, candidates[1]);
     benchmark::DoNotOptimize(movies);
   }
   state.counters["movies"] = static_cast<double>(movies);
   SetThroughput(state);
 }
 
-void BM_MemchrCount(benchmark::State& state) {
+void BM_SearchOneByOne(benchmark::State& state) {
+  const uint8_t* begin = input->projector.bytes.data();
+  const uint8_t* end = begin + input->projector.bytes.size();
+  size_t movies = 0;
+  for (auto _ : state) {
+    movies = CountAcceptedOneByOne(begin, end, "FWS") + CountAcceptedOneByOne(begin, end, "CWS");
+    benchmark::DoNotOptimize(movies);
+  }
+  state.counters["movies"] = static_cast<double>(movies);
+  SetThroughput(state);
+}
+
+void BM_MemchrPass(benchmark::State& state) {
   const uint8_t* begin = input->projector.bytes.data();
   const uint8_t* end = begin + input->projector.bytes.size();
   size_t letters = 0;
   for (auto _ : state) {
-    letters = CountByte(begin, end, 'F') + CountByte(begin, end, 'C');
+    letters = CountByte(begin, end, 'W');
     benchmark::DoNotOptimize(letters);
   }
   state.counters["letters"] = static_cast<double>(letters);
@@ -119,11 +164,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  void PrintRatio(const char* label, const std::string& name) const {
+  void PrintRatio(const std::string& name, const std::string& yardstick_name) const {
     const auto measured = seconds_.find(name);
-    const auto yardstick = seconds_.find("MemchrCount");
+    const auto yardstick = seconds_.find(yardstick_name);
     if (measured == seconds_.end() || yardstick == seconds_.end()) return;
-    std::printf("ratio %s/memchr: %.2f\n", label, measured->second / yardstick->second);
+    std::printf("ratio %s/%s: %.2f\n", name.c_str(), yardstick_name.c_str(),
+                measured->second / yardstick->second);
   }
 
  private:
@@ -154,21 +200,22 @@ int main(int argc, char** argv) {
               bench_input.projector.bytes.size(), bench_input.projector.real_movies,
               bench_input.projector.false_hits);
 
-  benchmark::RegisterBenchmark("ScanProjector", BM_ScanProjector)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("SignatureSearch", BM_SignatureSearch)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("MemchrCount", BM_MemchrCount)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+  for (const auto& [name, function] :
+       std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
+           {"ScanProjector", BM_ScanProjector},
+           {"ReadAndMemchr", BM_ReadAndMemchr},
+           {"SignatureSearch", BM_SignatureSearch},
+           {"SearchOneByOne", BM_SearchOneByOne},
+           {"MemchrPass", BM_MemchrPass}}) {
+    benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
-  reporter.PrintRatio("scan", "ScanProjector");
-  reporter.PrintRatio("search", "SignatureSearch");
+  reporter.PrintRatio("ScanProjector", "ReadAndMemchr");
+  reporter.PrintRatio("SignatureSearch", "MemchrPass");
+  reporter.PrintRatio("SearchOneByOne", "MemchrPass");
   return 0;
 }

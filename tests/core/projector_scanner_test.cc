@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/signature_search.h"
+#include "core/temp_movie_writer.h"
 #include "platform/file_error.h"
 #include "platform/temp_files.h"
 #include "sample/swf_writer.h"
@@ -65,6 +67,35 @@ TEST_F(ProjectorScannerTest, ListsPlainMoviesFirstThenCompressedOnesInFileOrder)
   }
   EXPECT_EQ(temp_.Entries(), (std::vector<std::string>{"~tmp0.swf", "~tmp1.swf"}));
   ClearMovieList(&list);
+}
+
+// Thrown by the work observer once a scan has read more than its budget, so
+// a search whose cost grows faster than its input fails at once.
+struct SearchBudgetExceeded {};
+size_t search_budget = 0;
+
+void SpendSearchBudget(size_t bytes) {
+  if (bytes > search_budget) throw SearchBudgetExceeded{};
+  search_budget -= bytes;
+}
+
+TEST_F(ProjectorScannerTest, DenseSignaturesAreSearchedInTimeLinearInTheInput) {
+  constexpr size_t kSize = size_t{4} << 20;
+  using namespace std::string_literals;
+  for (const std::string& pattern : {"FWS"s, "fws"s, "FwS\0cWs"s}) {
+    std::vector<uint8_t> dense;
+    while (dense.size() < kSize) {
+      dense.insert(dense.end(), pattern.begin(), pattern.end());
+      dense.push_back(0);  // version 0: every candidate is rejected
+    }
+    ProjectorBuilder::WriteFile(input_, dense);
+    search_budget = 2 * kSize;
+    SetSearchWorkObserverForTesting(&SpendSearchBudget);
+    MovieList list;
+    EXPECT_NO_THROW(ScanProjector(input_, &list)) << pattern;
+    SetSearchWorkObserverForTesting(nullptr);
+    EXPECT_TRUE(list.empty());
+  }
 }
 
 TEST_F(ProjectorScannerTest, UncompressedTempFileIsTheMovieAsFoundEvenInLowerCase) {
@@ -195,6 +226,85 @@ TEST_F(ProjectorScannerTest, FailingTempWriteRaisesFileErrorAndKeepsEarlierRecor
   EXPECT_EQ(temp_.Entries(), std::vector<std::string>{list[0].temp_path.filename().string()});
   ClearMovieList(&list);
 }
+
+// Compressed movies whose bodies do not compress: `big` of them (by index)
+// carry 128 KiB, the others 1 KiB.
+ProjectorBuilder ManyCompressedMovies(size_t count, size_t big) {
+  ProjectorBuilder projector;
+  uint32_t state = 12345;
+  for (size_t i = 0; i < count; ++i) {
+    auto spec = Movie(i % 3 ? "CWS" : "cws", static_cast<uint16_t>(i));
+    spec.tags.resize(i == big ? 128 * 1024 : 1024);
+    for (auto& byte : spec.tags) state = state * 1103515245u + 12345u, byte = state >> 24;
+    projector.Append(BuildSwfMovie(spec));
+    projector.Pad(7);
+  }
+  projector.Append(BuildSwfMovie(Movie("FWS")));
+  return projector;
+}
+
+class RecompressionWorkersTest : public ProjectorScannerTest,
+                                 public ::testing::WithParamInterface<unsigned> {
+ protected:
+  RecompressionWorkersTest() {
+    SetRecompressionWorkers(GetParam());
+    // The parameterised test's name holds a "/", which made the input path
+    // one folder too deep; keep its folder (outside the watched one).
+    input_ =
+        input_.parent_path().parent_path() / ("pellucid-" + std::to_string(::getpid()) +
+                                              "-workers-" + std::to_string(GetParam()) + ".exe");
+  }
+  ~RecompressionWorkersTest() override { ResetRecompressionWorkers(); }
+};
+
+TEST_P(RecompressionWorkersTest, ListAndTempFilesAreThoseOfWritingInTurn) {
+  const ProjectorBuilder projector = ManyCompressedMovies(60, SIZE_MAX);
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 61u);
+  EXPECT_EQ(list[0].compressed, 0u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].temp_path.filename(), "~tmp" + std::to_string(i) + ".swf");
+    if (i == 0) continue;
+    EXPECT_EQ(list[i].frame_count, static_cast<int32_t>(i - 1));
+    // The file holds what writing it in turn gives: the header as found and
+    // the body compressed by zlib at its default level.
+    const auto* found = projector.bytes().data() + list[i].movie_offset;
+    const auto written = ProjectorBuilder::ReadFile(list[i].temp_path);
+    std::vector<uint8_t> body(static_cast<size_t>(list[i].file_length));
+    uLongf body_size = body.size();
+    uLong packed = projector.bytes().size() - static_cast<size_t>(list[i].movie_offset) - 8;
+    ASSERT_EQ(uncompress2(body.data(), &body_size, found + 8, &packed), Z_OK);
+    std::vector<uint8_t> expected(found, found + 8);
+    std::vector<uint8_t> recompressed(compressBound(body_size));
+    uLongf recompressed_size = recompressed.size();
+    ASSERT_EQ(compress(recompressed.data(), &recompressed_size, body.data(), body_size), Z_OK);
+    expected.insert(expected.end(), recompressed.begin(), recompressed.begin() + recompressed_size);
+    EXPECT_EQ(written, expected) << i;
+  }
+  ClearMovieList(&list);
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWould) {
+  const ProjectorBuilder projector = ManyCompressedMovies(40, 20);
+  projector.WriteTo(input_);
+  MovieList list;
+  {
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the big movie cannot be written
+    EXPECT_THROW(ScanProjector(input_, &list), FileError);
+  }
+  // The uncompressed movie, then the 20 compressed ones before the big one;
+  // no file of a later movie is left.
+  ASSERT_EQ(list.size(), 21u);
+  std::vector<std::string> files;
+  for (const auto& record : list) files.push_back(record.temp_path.filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(temp_.Entries(), files);
+  ClearMovieList(&list);
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, RecompressionWorkersTest, ::testing::Values(0u, 1u, 3u));
 
 }  // namespace
 }  // namespace pellucid

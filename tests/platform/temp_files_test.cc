@@ -1,11 +1,19 @@
 #include "platform/temp_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/file_error.h"
+#include "tests/testing/input_path.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
@@ -33,6 +41,107 @@ TEST(TempFilesTest, CreationSkipsTakenNamesAndReusesFreedOnes) {
   EXPECT_EQ(CreateTempFile("~tmp", "swf").path, dir.path() / "~tmp1.swf");
 }
 
+size_t open_calls = 0;
+size_t open_budget = 0;
+
+int CountingOpen(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const auto mode = static_cast<mode_t>(va_arg(args, int));
+  va_end(args);
+  // Past the budget every creation fails, so a search that costs more than
+  // linear time fails at once instead of running for minutes.
+  if (++open_calls > open_budget) {
+    errno = EMFILE;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+// Counts the creation attempts of temporary files while it lives.
+class OpenCounter {
+ public:
+  explicit OpenCounter(size_t budget) : previous_(SetTempFileOpenForTesting(&CountingOpen)) {
+    open_calls = 0;
+    open_budget = budget;
+  }
+  ~OpenCounter() { SetTempFileOpenForTesting(previous_); }
+  size_t calls() const { return open_calls; }
+
+ private:
+  TempOpenFunction previous_;
+};
+
+TEST(TempFilesTest, ManyFilesCostCreationAttemptsLinearInTheirCount) {
+  ScopedTempDir dir;
+  std::ofstream(dir.path() / "~tmp0.swf") << "left over";
+  std::ofstream(dir.path() / "~tmp3.swf") << "left over";
+  constexpr size_t kFiles = 3000;
+  std::vector<std::filesystem::path> created;
+  {
+    // One attempt per file, plus one for each of the two taken names.
+    OpenCounter counter(kFiles + 2);
+    for (size_t i = 0; i < kFiles; ++i) {
+      auto file = CreateTempFile("~tmp", "swf");
+      created.push_back(file.path);
+    }
+    EXPECT_EQ(counter.calls(), kFiles + 2);
+  }
+  EXPECT_EQ(created.front(), dir.path() / "~tmp1.swf");
+  EXPECT_EQ(created.back(), dir.path() / ("~tmp" + std::to_string(kFiles + 1) + ".swf"));
+  // Once every file is removed, the series starts from 0 again.
+  for (const auto& path : created) EXPECT_TRUE(RemoveTempFile(path));
+  EXPECT_EQ(CreateTempFile("~tmp", "swf").path, dir.path() / "~tmp1.swf");
+  RemoveTempFile(dir.path() / "~tmp1.swf");
+}
+
+// Creates `count` temporary files and writes their names to `report`.
+void CreateFilesInChild(size_t count, const std::filesystem::path& report) {
+  std::ofstream out(report);
+  for (size_t i = 0; i < count; ++i) {
+    auto file = CreateTempFile("~tmp", "swf");
+    std::fputs(report.c_str(), file.file.get());  // each file says who made it
+    out << file.path.filename().string() << "\n";
+  }
+}
+
+TEST(TempFilesTest, TwoProcessesInOneFolderNeverShareAName) {
+  const auto reports = testing::UniqueInputPath("reports");  // before TMPDIR moves
+  std::filesystem::create_directories(reports);
+  ScopedTempDir dir;
+  constexpr size_t kFiles = 400;
+  std::vector<pid_t> children;
+  for (int child = 0; child < 2; ++child) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      CreateFilesInChild(kFiles, reports / std::to_string(child));
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::set<std::string> names;
+  for (int child = 0; child < 2; ++child) {
+    std::ifstream in(reports / std::to_string(child));
+    for (std::string name; std::getline(in, name);) {
+      EXPECT_TRUE(names.insert(name).second) << name << " handed out twice";
+      std::ifstream file(dir.path() / name);
+      std::string writer;
+      std::getline(file, writer);
+      EXPECT_EQ(writer, (reports / std::to_string(child)).string()) << name;
+      std::filesystem::remove(dir.path() / name);
+    }
+  }
+  EXPECT_EQ(names.size(), 2 * kFiles);
+  EXPECT_TRUE(dir.Entries().empty());
+  std::filesystem::remove_all(reports);
+}
+
 TEST(TempFilesTest, NeverFollowsADanglingSymbolicLink) {
   ScopedTempDir dir;
   const auto target = dir.path() / "victim";
@@ -50,8 +159,8 @@ TEST(TempFilesTest, RemovingAMissingFileSucceeds) {
 TEST(TempFilesTest, UnwritableFolderRaisesFileError) {
   if (::geteuid() == 0) GTEST_SKIP() << "root can write to any folder";
   ScopedTempDir dir;
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_THROW(CreateTempFile("~tmp", "swf"), FileError);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
 }

@@ -1,0 +1,166 @@
+#include "core/temp_movie_writer.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/temp_movie.h"
+
+namespace pellucid {
+namespace {
+
+constexpr unsigned kMaxWorkers = 4;
+// Jobs in flight per worker: enough to keep every worker busy while the
+// scan finds the next movie, few enough to bound the inflated bodies held.
+constexpr size_t kJobsPerWorker = 2;
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::atomic<int> configured_workers{-1};  // -1: decided by the cores
+
+}  // namespace
+
+unsigned DefaultRecompressionWorkers() {
+  const int configured = configured_workers.load();
+  if (configured >= 0) return static_cast<unsigned>(configured);
+  const unsigned cores = UsableCores();
+  return cores < 2 ? 0 : std::min(cores, kMaxWorkers);
+}
+
+void SetRecompressionWorkers(unsigned workers) {
+  configured_workers.store(static_cast<int>(std::min(workers, kMaxWorkers)));
+}
+
+void ResetRecompressionWorkers() {
+  configured_workers.store(-1);
+}
+
+TempMovieWriter::TempMovieWriter(MovieList& list, unsigned workers)
+    : list_(list), workers_(std::min(workers, kMaxWorkers)) {}
+
+TempMovieWriter::~TempMovieWriter() {
+  {
+    std::unique_lock lock(mutex_);
+    WaitForAll(lock);
+  }
+  StopWorkers();
+  CutAtFirstFailure();
+}
+
+void TempMovieWriter::Add(embed_headinf record, InflatedBody inflated, const uint8_t* region_end) {
+  {
+    std::unique_lock lock(mutex_);
+    // A failed write ends the scan where a writer in turn would have ended
+    // it; waiting here also bounds the jobs in flight.
+    job_done_.wait(lock, [&] {
+      return failure_ != nullptr || in_flight_ < workers_ * kJobsPerWorker || workers_ == 0;
+    });
+    if (failure_ != nullptr) {
+      WaitForAll(lock);
+      lock.unlock();
+      std::rethrow_exception(CutAtFirstFailure());
+    }
+  }
+  CreatedTempFile file;
+  try {
+    file = CreateTempFile("~tmp", "swf");
+  } catch (...) {
+    Finish();  // an earlier movie's error comes first
+    throw;
+  }
+  record.temp_path = file.path;
+  Job job{list_.size(), std::move(file), record, std::move(inflated), region_end};
+  list_.push_back(std::move(record));
+  list_.back().body = nullptr;
+  list_.back().movie_start = nullptr;
+  if (workers_ == 0) {
+    try {
+      Run(job);
+    } catch (...) {
+      list_.pop_back();
+      throw;
+    }
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (threads_.size() < workers_) threads_.emplace_back([this] { WorkerLoop(); });
+  queue_.push_back(std::move(job));
+  ++in_flight_;
+  work_ready_.notify_one();
+}
+
+void TempMovieWriter::Finish() {
+  {
+    std::unique_lock lock(mutex_);
+    WaitForAll(lock);
+  }
+  if (const auto failure = CutAtFirstFailure()) std::rethrow_exception(failure);
+}
+
+void TempMovieWriter::Run(Job& job) {
+  WriteMovieFile(job.file, job.record, job.region_end);
+  job.inflated.reset();
+}
+
+void TempMovieWriter::WorkerLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, nothing left
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      Run(job);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    job.inflated.reset();
+    lock.lock();
+    if (error != nullptr && job.index < failed_index_) {
+      failed_index_ = job.index;
+      failure_ = error;
+    }
+    --in_flight_;
+    job_done_.notify_all();
+  }
+}
+
+void TempMovieWriter::WaitForAll(std::unique_lock<std::mutex>& lock) {
+  job_done_.wait(lock, [&] { return in_flight_ == 0; });
+}
+
+void TempMovieWriter::StopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (auto& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+std::exception_ptr TempMovieWriter::CutAtFirstFailure() {
+  std::exception_ptr failure;
+  size_t index = SIZE_MAX;
+  {
+    std::lock_guard lock(mutex_);
+    std::swap(failure, failure_);
+    std::swap(index, failed_index_);
+  }
+  if (failure == nullptr) return nullptr;
+  // The failed job removed its own file; the later ones are complete but
+  // would not exist had the files been written in turn.
+  for (size_t i = index; i < list_.size(); ++i) RemoveTempFile(list_[i].temp_path);
+  if (index < list_.size())
+    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index), list_.end());
+  return failure;
+}
+
+}  // namespace pellucid

@@ -1,0 +1,88 @@
+// Writing the temporary files of one scan's movies while the scan goes on.
+//
+// Each accepted movie gets its temporary file name at once, on the scanning
+// thread, so names follow the list order exactly as when every file was
+// written in turn. What takes time, recompressing a compressed movie's body
+// and writing it, runs on a few worker threads. At most a few jobs (and so a
+// few inflated bodies) are in flight; the scan waits when that many are.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/movie_record.h"
+#include "core/swf_header.h"
+#include "platform/temp_files.h"
+
+namespace pellucid {
+
+// Worker threads a scan uses by default: the cores this process may run on,
+// at most 4; none on a single core, where the scanning thread writes.
+unsigned DefaultRecompressionWorkers();
+
+// Sets the number DefaultRecompressionWorkers returns from now on (for a
+// batch that already keeps every core busy with inputs); 0 writes inline.
+void SetRecompressionWorkers(unsigned workers);
+// Back to deciding by the cores.
+void ResetRecompressionWorkers();
+
+class TempMovieWriter {
+ public:
+  // Appends to `list`; with 0 workers every movie is written before Add
+  // returns.
+  TempMovieWriter(MovieList& list, unsigned workers);
+  // Waits for the jobs still running. When one of them failed, the records
+  // from the first failed one on leave the list (with their files), as in
+  // Finish, but nothing is thrown.
+  ~TempMovieWriter();
+  TempMovieWriter(const TempMovieWriter&) = delete;
+  TempMovieWriter& operator=(const TempMovieWriter&) = delete;
+
+  // Takes an accepted record (`movie_start` set; `inflated` owns the body
+  // of a compressed movie), creates its temporary file, appends the record
+  // and has the file written. `region_end` and the bytes at `movie_start`
+  // must stay valid until Finish. Raises the first write error met so far,
+  // after the list has been cut as Finish does.
+  void Add(embed_headinf record, InflatedBody inflated, const uint8_t* region_end);
+
+  // Waits for every write. When one failed, the records from the first
+  // failed one on are removed with their files, and its error is raised:
+  // the list then ends where a scan writing each file in turn would have
+  // stopped.
+  void Finish();
+
+ private:
+  struct Job {
+    size_t index;  // in the list
+    CreatedTempFile file;
+    embed_headinf record;
+    InflatedBody inflated;
+    const uint8_t* region_end;
+  };
+
+  void Run(Job& job);
+  void WorkerLoop();
+  void WaitForAll(std::unique_lock<std::mutex>& lock);
+  void StopWorkers();
+  // Removes the records from the first failed one on; returns its error.
+  std::exception_ptr CutAtFirstFailure();
+
+  MovieList& list_;
+  const unsigned workers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable job_done_;
+  std::deque<Job> queue_;
+  size_t in_flight_ = 0;  // queued or running
+  bool stopping_ = false;
+  size_t failed_index_ = SIZE_MAX;
+  std::exception_ptr failure_;
+};
+
+}  // namespace pellucid
