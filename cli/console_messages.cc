@@ -2,15 +2,42 @@
 
 #include <iostream>
 
+#include "platform/file_error.h"
 #include "platform/utf.h"
 
 namespace pellucid::cli {
+namespace {
+
+thread_local std::vector<std::string>* captured = nullptr;
+
+void Emit(std::string line) {
+  if (captured != nullptr) {
+    captured->push_back(std::move(line));
+  } else {
+    std::cerr << "pellucid-cli: " << line << "\n";
+  }
+}
+
+}  // namespace
 
 MessageAnswer ConsoleMessages::Show(std::u16string_view text, MessageButtons buttons,
                                     MessageIcon icon) {
   const char* kind = icon == MessageIcon::kInformation ? "note" : "warning";
-  std::cerr << "pellucid-cli: " << kind << ": " << Utf16ToUtf8(text) << "\n";
+  Emit(std::string(kind) + ": " + Utf16ToUtf8(text));
   return buttons == MessageButtons::kYesNo ? MessageAnswer::kNo : MessageAnswer::kOk;
+}
+
+void ConsoleMessages::ReportFileError(const FileError& error, MessageIcon) {
+  Emit(error.what());  // "<path>: <cause>"
+}
+
+ScopedMessageCapture::ScopedMessageCapture(std::vector<std::string>& messages)
+    : previous_(captured) {
+  captured = &messages;
+}
+
+ScopedMessageCapture::~ScopedMessageCapture() {
+  captured = previous_;
 }
 
 }  // namespace pellucid::cli

@@ -1,22 +1,21 @@
 // Exit status over all inputs: 2 when any input failed, else 0 when any
-// movie was found, else 1. Errors are reported on stderr as they are noted.
+// movie was found, else 1. Messages are printed on stderr, one line each.
 #pragma once
 
 #include <iostream>
 #include <string>
 
-#include "cli/input_scan.h"
+#include "cli/batch.h"
 
 namespace pellucid::cli {
 
 class ExitStatus {
  public:
-  void Note(const ScannedInput& input) {
-    if (!input.error.empty()) {
-      Error(input.path.string() + ": " + input.error);
-    } else if (!input.movies.empty()) {
-      found_ = true;
-    }
+  // Prints the report's messages and notes its outcome.
+  void Note(const InputReport& report) {
+    for (const auto& message : report.messages) std::cerr << "pellucid-cli: " << message << "\n";
+    if (report.failed) failed_ = true;
+    if (report.movies > 0) found_ = true;
   }
   void Error(const std::string& message) {
     std::cerr << "pellucid-cli: " << message << "\n";

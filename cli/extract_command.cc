@@ -1,10 +1,16 @@
 #include "cli/extract_command.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <mutex>
+#include <sstream>
 #include <system_error>
 
-#include "cli/exit_status.h"
-#include "cli/input_scan.h"
+#include "cli/batch_run.h"
+#include "cli/json.h"
+#include "cli/sha256.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "platform/file_copy.h"
@@ -17,15 +23,16 @@ namespace {
 
 // The movie numbers to write: all, or those of --only (which must exist).
 bool SelectMovies(const Options& options, const ScannedInput& input, std::vector<size_t>& chosen,
-                  ExitStatus& status) {
+                  InputReport& report) {
   if (!options.only) {
     for (size_t i = 0; i < input.movies.size(); ++i) chosen.push_back(i);
     return true;
   }
   for (const size_t index : *options.only) {
     if (index >= input.movies.size()) {
-      status.Error(input.path.string() + ": no movie number " + std::to_string(index) + " (" +
-                   std::to_string(input.movies.size()) + " found)");
+      report.messages.push_back(input.path.string() + ": no movie number " + std::to_string(index) +
+                                " (" + std::to_string(input.movies.size()) + " found)");
+      report.failed = true;
       return false;
     }
     chosen.push_back(index);
@@ -34,51 +41,99 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
 }
 
 // The same check the desktop program makes, without asking: the folder
-// and every missing folder above it are created.
-bool MakeFolder(const std::filesystem::path& folder, ExitStatus& status) {
+// and every missing folder above it are created. One input at a time, since
+// inputs may share their output folder.
+bool MakeFolder(const std::filesystem::path& folder, InputReport& report) {
+  static std::mutex lock;
+  std::lock_guard guard(lock);
   std::error_code ignored;
   const auto absolute = std::filesystem::absolute(folder, ignored).lexically_normal();
   if (EnsureOutputFolder(absolute, /*ask=*/false)) return true;
-  status.Error(folder.string() + ": cannot create folder: " + Utf16ToUtf8(GetLastErrorText()));
+  report.messages.push_back(folder.string() +
+                            ": cannot create folder: " + Utf16ToUtf8(GetLastErrorText()));
+  report.failed = true;
   return false;
 }
 
-void WriteMovies(const ScannedInput& input, const std::vector<size_t>& chosen,
-                 const std::filesystem::path& folder, ExitStatus& status) {
+// One JSON line of the manifest for a movie written to `target`.
+std::string ManifestLine(const ScannedInput& input, size_t index,
+                         const std::filesystem::path& target) {
+  std::error_code ignored;
+  std::ostringstream line;
+  line << "{\"input\": " << JsonPath(input.path)
+       << ", \"label\": " << JsonString(MovieLabel(input.base_name, index))
+       << ", \"output\": " << JsonPath(target)
+       << ", \"size\": " << std::filesystem::file_size(target, ignored)
+       << ", \"sha256\": " << JsonString(FileSha256(target)) << "}\n";
+  return line.str();
+}
+
+void WriteMovies(const Options& options, const ScannedInput& input,
+                 const std::vector<size_t>& chosen, const std::filesystem::path& folder,
+                 InputReport& report) {
   for (const size_t index : chosen) {
     const auto target = folder / MovieLabel(input.base_name, index);
     try {
       if (CopyFileExclusive(input.movies[index].temp_path, target) == CopyOutcome::kCopied) {
-        std::cout << "wrote " << target.string() << "\n";
+        report.out += "wrote " + target.string() + "\n";
+        if (options.manifest) report.manifest += ManifestLine(input, index, target);
       } else {
-        std::cerr << "pellucid-cli: " << target.string() << " exists; not overwritten\n";
+        report.messages.push_back(target.string() + " exists; not overwritten");
       }
     } catch (const FileError& error) {
-      status.Error(error.what());
+      report.messages.push_back(error.what());
+      report.failed = true;
     }
   }
+}
+
+// Extracts one scanned input.
+void Extract(const Options& options, const InputFile& file, ScannedInput& input,
+             InputReport& report) {
+  report.movies = input.movies.size();
+  if (!input.error.empty()) return;
+  if (input.movies.empty()) {
+    // Files met in a walk that hold no movie are counted, not reported.
+    if (!file.found_in_folder) report.messages.push_back(input.path.string() + ": no movie found");
+    return;
+  }
+  std::vector<size_t> chosen;
+  if (!SelectMovies(options, input, chosen, report)) return;
+  const auto folder = options.out_dir.value_or(PathWithoutExtension(input.path));
+  if (!MakeFolder(folder, report)) return;
+  WriteMovies(options, input, chosen, folder, report);
 }
 
 }  // namespace
 
 int RunExtract(const Options& options) {
-  ExitStatus status;
-  for (const auto& path : options.inputs) {
-    ScannedInput input(path);
-    ScanInput(input);
-    status.Note(input);
-    if (!input.error.empty()) continue;
-    if (input.movies.empty()) {
-      std::cerr << "pellucid-cli: " << path.string() << ": no movie found\n";
-      continue;
+  std::ofstream manifest_file;
+  if (options.manifest) {
+    manifest_file.open(*options.manifest, std::ios::binary | std::ios::trunc);
+    if (!manifest_file) {
+      std::cerr << "pellucid-cli: " << options.manifest->string()
+                << ": cannot write the manifest: " << std::strerror(errno) << "\n";
+      return 2;
     }
-    std::vector<size_t> chosen;
-    if (!SelectMovies(options, input, chosen, status)) continue;
-    const auto folder = options.out_dir.value_or(PathWithoutExtension(path));
-    if (!MakeFolder(folder, status)) continue;
-    WriteMovies(input, chosen, folder, status);
   }
-  return status.Code();
+  const int status = RunInputs(
+      options,
+      [&](const InputFile& file, ScannedInput& input, InputReport& report) {
+        Extract(options, file, input, report);
+      },
+      [&](size_t, const InputReport& report) {
+        std::cout << report.out;
+        std::cout.flush();
+        if (manifest_file.is_open()) {
+          manifest_file << report.manifest;
+          manifest_file.flush();
+        }
+      });
+  if (options.manifest && !manifest_file) {
+    std::cerr << "pellucid-cli: " << options.manifest->string() << ": cannot write the manifest\n";
+    return 2;
+  }
+  return status;
 }
 
 }  // namespace pellucid::cli

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/movie_record.h"
 #include "core/projector_import.h"
@@ -14,6 +15,9 @@ struct ScannedInput {
   ProjectorKind kind = ProjectorKind::kPlain;
   MovieList movies;   // each with its temporary file until this is destroyed
   std::string error;  // empty when the input could be read
+  // Problems the scan went on from (for instance an archive part that could
+  // not be unpacked), one line each, naming the file.
+  std::vector<std::string> warnings;
   std::string base_name;
 
   explicit ScannedInput(std::filesystem::path input) : path(std::move(input)) {}

@@ -5,9 +5,9 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/exit_status.h"
-#include "cli/input_scan.h"
+#include "cli/batch_run.h"
 #include "cli/json.h"
+#include "cli/sha256.h"
 #include "core/movie_labels.h"
 #include "core/rar_projector.h"
 #include "platform/utf.h"
@@ -23,6 +23,15 @@ const char* KindName(ProjectorKind kind) {
   return kind == ProjectorKind::kRar ? "rar" : "plain";
 }
 
+// The SHA-256 of the movie as extract writes it: its temporary file.
+std::string MovieSha256(const embed_headinf& movie) {
+  try {
+    return JsonString(FileSha256(movie.temp_path));
+  } catch (const std::exception&) {
+    return "null";
+  }
+}
+
 std::string MovieJson(const ScannedInput& input, size_t index) {
   const embed_headinf& m = input.movies[index];
   std::ostringstream out;
@@ -35,19 +44,22 @@ std::string MovieJson(const ScannedInput& input, size_t index) {
       << ", \"x_max\": " << m.x_max << ", \"y_min\": " << m.y_min << ", \"y_max\": " << m.y_max
       << ", \"frame_rate\": " << m.frame_rate << ", \"frame_count\": " << m.frame_count;
   if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(MemberForDisplay(m));
-  out << ", \"offset\": " << m.movie_offset << "}";
+  out << ", \"offset\": " << m.movie_offset << ", \"sha256\": " << MovieSha256(m) << "}";
   return out.str();
 }
 
-std::string InputJson(const ScannedInput& input) {
+// One input as a JSON object; `indent` and `separator` shape the document
+// form ("  ", ",\n    ") or the one-line form ("", ", ").
+std::string InputJson(const ScannedInput& input, const char* indent, const char* separator,
+                      const char* closing) {
   std::ostringstream out;
-  out << "  {\"input\": " << JsonString(input.path.string()) << ", \"kind\": \""
+  out << indent << "{\"input\": " << JsonPath(input.path) << ", \"kind\": \""
       << KindName(input.kind) << "\", ";
   if (!input.error.empty()) out << "\"error\": " << JsonString(input.error) << ", ";
   out << "\"movies\": [";
   for (size_t i = 0; i < input.movies.size(); ++i)
-    out << (i ? ",\n    " : "\n    ") << MovieJson(input, i);
-  out << (input.movies.empty() ? "]}" : "\n  ]}");
+    out << (i ? "," : "") << separator << MovieJson(input, i);
+  out << (input.movies.empty() ? "]}" : closing);
   return out.str();
 }
 
@@ -64,32 +76,46 @@ std::string MovieLine(const ScannedInput& input, size_t index) {
   return out.str();
 }
 
-void PrintText(const ScannedInput& input) {
-  if (!input.error.empty()) return;
+std::string Text(const ScannedInput& input) {
+  if (!input.error.empty()) return {};
+  std::ostringstream out;
   const size_t count = input.movies.size();
-  std::cout << input.path.string() << ": " << count << (count == 1 ? " movie" : " movies") << " ("
-            << KindName(input.kind) << " projector)\n";
-  for (size_t i = 0; i < count; ++i) std::cout << MovieLine(input, i) << "\n";
+  out << input.path.string() << ": " << count << (count == 1 ? " movie" : " movies") << " ("
+      << KindName(input.kind) << " projector)\n";
+  for (size_t i = 0; i < count; ++i) out << MovieLine(input, i) << "\n";
+  return out.str();
+}
+
+void Render(const Options& options, const InputFile& file, ScannedInput& input,
+            InputReport& report) {
+  report.movies = input.movies.size();
+  if (options.json) {
+    report.out = InputJson(input, "  ", "\n    ", "\n  ]}");
+  } else if (options.jsonl) {
+    report.out = InputJson(input, "", "", "]}") + "\n";
+  } else if (!(file.found_in_folder && input.movies.empty() && input.error.empty())) {
+    report.out = Text(input);  // files of a walk without movies are only counted
+  }
 }
 
 }  // namespace
 
 int RunList(const Options& options) {
-  ExitStatus status;
   if (options.json) std::cout << "[\n";
-  for (size_t i = 0; i < options.inputs.size(); ++i) {
-    auto input = std::make_unique<ScannedInput>(options.inputs[i]);
-    ScanInput(*input);
-    status.Note(*input);
-    if (options.json) {
-      std::cout << InputJson(*input) << (i + 1 < options.inputs.size() ? ",\n" : "\n");
-    } else {
-      PrintText(*input);
-    }
-    std::cout.flush();
-  }
-  if (options.json) std::cout << "]\n";
-  return status.Code();
+  bool first = true;
+  const int status = RunInputs(
+      options,
+      [&](const InputFile& file, ScannedInput& input, InputReport& report) {
+        Render(options, file, input, report);
+      },
+      [&](size_t, const InputReport& report) {
+        if (options.json && !first) std::cout << ",\n";
+        std::cout << report.out;
+        std::cout.flush();
+        first = false;
+      });
+  if (options.json) std::cout << (first ? "]\n" : "\n]\n");
+  return status;
 }
 
 }  // namespace pellucid::cli

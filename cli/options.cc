@@ -41,6 +41,50 @@ bool IsOption(std::string_view arg, std::string_view name) {
                          arg[name.size()] == '=');
 }
 
+bool ParseJobs(std::string_view value, unsigned& jobs, std::string& error) {
+  const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (value.empty() || failure != std::errc() || end != value.data() + value.size() || jobs == 0 ||
+      jobs > 1024) {
+    error = "-j takes a number of inputs to work on at once, from 1 to 1024, e.g. -j 4";
+    return false;
+  }
+  return true;
+}
+
+// Options that take a value; true when `arg` was one of them.
+bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Options& options,
+                      std::string& error, bool& ok) {
+  const bool extract = options.command == Command::kExtract;
+  std::string value;
+  auto take = [&](std::string_view name) {
+    ok = TakeValue(argc, argv, i, arg, name, value, error);
+    return ok;
+  };
+  if ((arg == "-o" || IsOption(arg, "--output")) && extract) {
+    if (take(arg == "-o" ? "-o" : "--output")) options.out_dir = value;
+  } else if (IsOption(arg, "--only") && extract) {
+    if (!take("--only")) return true;
+    options.only = ParseIndexList(value);
+    if (!options.only) {
+      error = "--only takes movie numbers separated by commas, e.g. --only 0,2";
+      ok = false;
+    }
+  } else if (IsOption(arg, "--manifest") && extract) {
+    if (take("--manifest")) options.manifest = value;
+  } else if (arg == "-j" || IsOption(arg, "--jobs") ||
+             (arg.size() > 2 && arg.substr(0, 2) == "-j")) {
+    if (arg.substr(0, 2) == "-j" && arg.size() > 2) {
+      value = std::string(arg.substr(2));
+    } else if (!take(arg == "-j" ? "-j" : "--jobs")) {
+      return true;
+    }
+    ok = ParseJobs(value, options.jobs, error);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool ParseArgument(int argc, char** argv, int& i, bool& options_done, Options& options,
                    std::string& error) {
   const std::string_view arg = argv[i];
@@ -48,24 +92,24 @@ bool ParseArgument(int argc, char** argv, int& i, bool& options_done, Options& o
     options.inputs.emplace_back(argv[i]);
     return true;
   }
+  const bool list = options.command == Command::kList;
+  bool ok = true;
   if (arg == "--") {
     options_done = true;
   } else if (arg == "-h" || arg == "--help") {
     options.command = Command::kHelp;
-  } else if (arg == "--json" && options.command == Command::kList) {
+  } else if (arg == "--json" && list) {
     options.json = true;
-  } else if ((arg == "-o" || IsOption(arg, "--output")) && options.command == Command::kExtract) {
-    std::string value;
-    if (!TakeValue(argc, argv, i, arg, arg == "-o" ? "-o" : "--output", value, error)) return false;
-    options.out_dir = value;
-  } else if (IsOption(arg, "--only") && options.command == Command::kExtract) {
-    std::string value;
-    if (!TakeValue(argc, argv, i, arg, "--only", value, error)) return false;
-    options.only = ParseIndexList(value);
-    if (!options.only) {
-      error = "--only takes movie numbers separated by commas, e.g. --only 0,2";
-      return false;
-    }
+  } else if (arg == "--jsonl" && list) {
+    options.jsonl = true;
+  } else if (arg == "-r" || arg == "--recursive") {
+    options.recursive = true;
+  } else if (arg == "-L" || arg == "--follow-symlinks") {
+    options.follow_links = true;
+  } else if (arg == "-q" || arg == "--quiet") {
+    options.quiet = true;
+  } else if (ParseValueOption(argc, argv, i, arg, options, error, ok)) {
+    return ok;
   } else {
     error = "unknown option: " + std::string(arg);
     return false;
@@ -101,14 +145,20 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     error = "no input file given";
     return std::nullopt;
   }
+  if (options.json && options.jsonl) {
+    error = "--json and --jsonl cannot be combined";
+    return std::nullopt;
+  }
   return options;
 }
 
 const char* UsageText() {
-  return "Usage: pellucid-cli list [--json] FILE...\n"
-         "       pellucid-cli extract [-o DIR] [--only N,...] FILE...\n"
+  return "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
+         "       pellucid-cli extract [-o DIR] [--only N,...] [--manifest FILE] [-r [-L]]\n"
+         "                            [-j N] [-q] INPUT...\n"
          "\n"
          "Finds the Shockwave Flash movies inside Flash projector executables.\n"
+         "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
          "\n"
          "Commands:\n"
          "  list      show each movie found: label, signature, version, declared size,\n"
@@ -118,13 +168,33 @@ const char* UsageText() {
          "            existing files are never overwritten\n"
          "\n"
          "Options:\n"
-         "  --json          (list) print one JSON document for scripts\n"
+         "  --json          (list) print one JSON document for scripts, with the\n"
+         "                  SHA-256 of each movie as extract writes it\n"
+         "  --jsonl         (list) print one JSON object per input on its own line as\n"
+         "                  soon as the input is done (for very large batches)\n"
          "  -o, --output DIR\n"
          "                  (extract) folder for the movies; default: the input's path\n"
          "                  without its extension; created when missing\n"
          "  --only N,...    (extract) only the movies with these numbers\n"
+         "  --manifest FILE (extract) write one JSON line per movie written: input,\n"
+         "                  label, output path, size and SHA-256\n"
+         "  -r, --recursive walk the folders given as inputs: every regular file in\n"
+         "                  them is tried; files without movies are counted, not errors\n"
+         "  -L, --follow-symlinks\n"
+         "                  (with -r) follow symbolic links; loops are walked once\n"
+         "  -j, --jobs N    work on N inputs at once (default: one per core); the\n"
+         "                  output keeps the order of the inputs\n"
+         "  -q, --quiet     no progress line (it is shown only when stderr is a terminal)\n"
          "  -h, --help      show this help\n"
          "  -V, --version   show the version\n"
+         "\n"
+         "Examples:\n"
+         "  pellucid-cli list game.exe\n"
+         "  pellucid-cli list --json game.exe > movies.json\n"
+         "  pellucid-cli list --jsonl -r -j 4 collection/ > movies.jsonl\n"
+         "  pellucid-cli extract game.exe                 (into the folder game/)\n"
+         "  pellucid-cli extract --only 0,2 -o out game.exe\n"
+         "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n"
          "\n"
          "Exit status: 0 when movies were found (and written), 1 when none was found,\n"
          "2 on an error.\n";

@@ -12,10 +12,16 @@ enum class Command { kList, kExtract, kHelp, kVersion };
 
 struct Options {
   Command command = Command::kHelp;
-  std::vector<std::filesystem::path> inputs;
-  bool json = false;                             // list
-  std::optional<std::filesystem::path> out_dir;  // extract: -o DIR
-  std::optional<std::vector<size_t>> only;       // extract: --only N,...
+  std::vector<std::filesystem::path> inputs;      // files, and folders with -r
+  bool recursive = false;                         // -r: walk folders given as inputs
+  bool follow_links = false;                      // -L: follow symbolic links in the walk
+  unsigned jobs = 0;                              // -j N; 0: one per core
+  bool quiet = false;                             // no progress line
+  bool json = false;                              // list: one JSON document
+  bool jsonl = false;                             // list: one JSON object per input and line
+  std::optional<std::filesystem::path> out_dir;   // extract: -o DIR
+  std::optional<std::vector<size_t>> only;        // extract: --only N,...
+  std::optional<std::filesystem::path> manifest;  // extract: --manifest FILE
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error`.

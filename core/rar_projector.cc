@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "core/file_image.h"
 #include "core/movie_candidate.h"
@@ -73,7 +74,7 @@ class ArchiveCopy {
 };
 
 void ReportFileError(const FileError& error) {
-  GetMessageBoxes().Show(FileErrorReportText(error), MessageButtons::kOk, MessageIcon::kWarning);
+  GetMessageBoxes().ReportFileError(error, MessageIcon::kWarning);
 }
 
 UniqueFile OpenForReading(const std::filesystem::path& path) {
@@ -183,6 +184,9 @@ std::u16string DecodeMemberName(const std::string& stored) {
 
 bool ScanRarProjector(const std::filesystem::path& path, MovieList* list) {
   if (list == nullptr) return false;
+  // The archive reader keeps one process-wide state: one scan at a time.
+  static std::mutex reader_lock;
+  std::lock_guard guard(reader_lock);
   try {
     return ScanArchivePart(path, *list);
   } catch (const FileError& error) {

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/file_error.h"
+
 namespace pellucid {
 namespace {
 
@@ -15,7 +17,13 @@ MessageBoxes* g_installed = nullptr;
 
 }  // namespace
 
-MessageBoxes& GetMessageBoxes() { return g_installed ? *g_installed : g_silent; }
+void MessageBoxes::ReportFileError(const FileError& error, MessageIcon icon) {
+  Show(FileErrorReportText(error), MessageButtons::kOk, icon);
+}
+
+MessageBoxes& GetMessageBoxes() {
+  return g_installed ? *g_installed : g_silent;
+}
 
 MessageBoxes* SetMessageBoxes(MessageBoxes* boxes) {
   MessageBoxes* previous = g_installed;

@@ -6,6 +6,8 @@
 
 namespace pellucid {
 
+class FileError;
+
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageIcon { kWarning, kQuestion, kError, kInformation };
 enum class MessageAnswer { kOk, kYes, kNo };
@@ -15,6 +17,10 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   virtual MessageAnswer Show(std::u16string_view text, MessageButtons buttons,
                              MessageIcon icon) = 0;
+  // Reports a file error that the program caught and went on from: by
+  // default its report text in an OK box with `icon`. A front end without
+  // boxes may put it in its own words.
+  virtual void ReportFileError(const FileError& error, MessageIcon icon);
 };
 
 // The process-wide message boxes. Until a shell installs its own, messages are

@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
+#include "cli/sha256.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/input_path.h"
@@ -31,10 +37,10 @@ class CliTest : public ::testing::Test {
  protected:
   // Runs pellucid-cli with `args` (already shell-quoted); its temporary
   // files go to the watched folder `temp_`.
-  CliRun Cli(const std::string& args) {
+  CliRun Cli(const std::string& args, const std::string& wrapper = "") {
     const auto err_file = work_ / "stderr.txt";
-    const std::string command = "TMPDIR='" + temp_.path().string() + "' " PELLUCID_CLI " " + args +
-                                " 2>'" + err_file.string() + "'";
+    const std::string command = "TMPDIR='" + temp_.path().string() + "' " + wrapper +
+                                PELLUCID_CLI " " + args + " 2>'" + err_file.string() + "'";
     CliRun run{};
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -94,14 +100,34 @@ TEST_F(CliTest, JsonListingReportsMoviesAndUnreadableInputs) {
       << run.out;
   EXPECT_NE(run.out.find("\"compressed\": false, \"rect_bits\": 14, \"x_min\": 0, \"x_max\": "
                          "6000, \"y_min\": 0, \"y_max\": 4000, \"frame_rate\": 30, "
-                         "\"frame_count\": 1, \"offset\": 4096}"),
+                         "\"frame_count\": 1, \"offset\": 4096, \"sha256\": \""),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"kind\": \"plain\", \"error\": \"No such file or directory\", "
                          "\"movies\": []}"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.err.find("missing.exe: No such file or directory"), std::string::npos);
+  // One line for the problem, in the command line's own words.
+  EXPECT_EQ(run.err,
+            "pellucid-cli: " + (work_ / "missing.exe").string() + ": No such file or directory\n");
+  // The hash is that of the bytes extract writes.
+  ASSERT_EQ(Cli("extract -q '" + input + "'").status, 0);
+  const std::string sha = cli::FileSha256(work_ / "demo" / "demo[0].swf");
+  EXPECT_NE(run.out.find("\"sha256\": \"" + sha + "\"}"), std::string::npos) << run.out;
+}
+
+TEST(Sha256Test, KnownAnswers) {
+  const auto path = testing::UniqueInputPath("sha.txt");
+  for (const auto& [text, digest] : std::vector<std::pair<std::string, std::string>>{
+           {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+           {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+           // read in several pieces
+           {std::string(1000000, 'a'),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(cli::FileSha256(path), digest);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST_F(CliTest, ExitStatusOneWhenNoMovieIsFound) {
@@ -156,8 +182,110 @@ TEST_F(CliTest, ListsRarPackagedProjectorsWithTheirMembers) {
   const CliRun run = Cli("list --json '" + (work_ / "packed.exe").string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("\"kind\": \"rar\""), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"member\": \"Intro.SWF\", \"offset\": 5}"), std::string::npos)
+  EXPECT_NE(run.out.find("\"member\": \"Intro.SWF\", \"offset\": 5, \"sha256\": \""),
+            std::string::npos)
       << run.out;
+}
+
+// A collection: projectors in nested folders, a file without movies, a name
+// that is not UTF-8, a FIFO, a link to a projector, and a link loop.
+class CliBatchTest : public CliTest {
+ protected:
+  void SetUp() override {
+    tree_ = work_ / "tree";
+    std::filesystem::create_directories(tree_ / "b" / "deep");
+    std::filesystem::rename(Projector("one.exe", {"FWS", "CWS"}), tree_ / "a.exe");
+    std::filesystem::rename(Projector("two.exe", {"CWS"}), tree_ / "b" / "deep" / "c.exe");
+    std::filesystem::rename(Projector("three.exe", {"FWS"}), tree_ / "b" / "\xff\xfe.exe");
+    std::ofstream(tree_ / "b" / "readme.txt") << "no movie here";
+    ASSERT_EQ(::mkfifo((tree_ / "b" / "pipe.exe").c_str(), 0600), 0);
+    std::filesystem::create_directory_symlink("..", tree_ / "b" / "loop");
+    std::filesystem::rename(Projector("linked.exe", {"FWS"}), work_ / "linked.exe");
+    std::filesystem::create_symlink(work_ / "linked.exe", tree_ / "link.exe");
+  }
+  std::filesystem::path tree_;
+};
+
+// The "input" fields of a JSON Lines listing, in order.
+std::vector<std::string> Inputs(const std::string& jsonl) {
+  std::vector<std::string> inputs;
+  std::istringstream lines(jsonl);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find("{\"input\": \"") + 11;
+    inputs.push_back(line.substr(start, line.find('"', start) - start));
+  }
+  return inputs;
+}
+
+TEST_F(CliBatchTest, WalksRegularFilesOnlyAndFollowsLinksOnlyWhenAsked) {
+  // "timeout": a FIFO opened for reading would block for ever.
+  const CliRun run = Cli("list --jsonl -r '" + tree_.string() + "'", "timeout 60 ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string t = tree_.string();
+  EXPECT_EQ(Inputs(run.out),
+            (std::vector<std::string>{t + "/a.exe", t + "/b/deep/c.exe", t + "/b/readme.txt",
+                                      t + "/b/\\udcff\\udcfe.exe"}))
+      << run.out;
+  EXPECT_NE(run.err.find("4 files tried, 3 with movies (4 movies), 1 without"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find('\r'), std::string::npos) << "progress on a file";
+
+  // With -L the link is followed, and the loop back to the tree walked once.
+  const CliRun linked = Cli("list --jsonl -r -L '" + tree_.string() + "'", "timeout 60 ");
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  const auto inputs = Inputs(linked.out);
+  EXPECT_EQ(inputs.size(), 5u) << linked.out;
+  EXPECT_EQ(std::count(inputs.begin(), inputs.end(), t + "/link.exe"), 1);
+}
+
+TEST_F(CliBatchTest, ParallelInputsKeepTheirOrderAndTextNamesNonUtf8FilesAsTheyAre) {
+  const CliRun one = Cli("list -j 1 -r '" + tree_.string() + "'");
+  const CliRun two = Cli("list -j 3 -r -q '" + tree_.string() + "'");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, two.out);
+  EXPECT_NE(one.out.find("/b/\xff\xfe.exe: 1 movie"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("readme.txt"), std::string::npos) << "files without movies are counted";
+  EXPECT_EQ(two.err, "") << "--quiet drops the count";
+}
+
+TEST_F(CliBatchTest, ManifestHashesMatchTheWrittenFiles) {
+  const auto out = work_ / "out";
+  const auto manifest = work_ / "manifest.jsonl";
+  const CliRun run = Cli("extract -q -j 2 -r -o '" + out.string() + "' --manifest '" +
+                         manifest.string() + "' '" + tree_.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(ReadText(manifest));
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const size_t at = line.find("\"output\": \"") + 11;
+    std::string name = line.substr(at, line.find('"', at) - at);
+    // Bytes that are not UTF-8 come as lone surrogate escapes.
+    for (size_t escape; (escape = name.find("\\udc")) != std::string::npos;)
+      name.replace(escape, 6, 1,
+                   static_cast<char>(std::stoi(name.substr(escape + 4, 2), nullptr, 16)));
+    const std::filesystem::path written = name;
+    EXPECT_EQ(written.parent_path(), out) << line;
+    EXPECT_NE(line.find("\"size\": " + std::to_string(std::filesystem::file_size(written)) + ","),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("\"sha256\": \"" + cli::FileSha256(written) + "\"}"), std::string::npos)
+        << line;
+  }
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 4);
+}
+
+TEST_F(CliTest, UnreadableFileInAWalkIsOneError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  std::filesystem::create_directory(work_ / "tree");
+  std::filesystem::rename(Projector("ok.exe", {"FWS"}), work_ / "tree" / "ok.exe");
+  std::ofstream(work_ / "tree" / "locked.exe") << "secret";
+  std::filesystem::permissions(work_ / "tree" / "locked.exe", std::filesystem::perms::none);
+  const CliRun run = Cli("list -q -r '" + (work_ / "tree").string() + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "pellucid-cli: " + (work_ / "tree" / "locked.exe").string() + ": Permission denied\n");
+  EXPECT_NE(run.out.find("ok.exe: 1 movie"), std::string::npos);
 }
 
 TEST_F(CliTest, UsageErrorsAndHelp) {
@@ -168,6 +296,15 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
   EXPECT_NE(bad.err.find("unknown option: --bogus"), std::string::npos);
   EXPECT_EQ(Cli("list").status, 2);
   EXPECT_EQ(Cli("extract --only 1,x a.exe").status, 2);
+  EXPECT_EQ(Cli("list -j 0 a.exe").status, 2);
+  EXPECT_EQ(Cli("list --json --jsonl a.exe").status, 2);
+  // Every option is explained, with examples.
+  const CliRun help = Cli("--help");
+  for (const char* option :
+       {"--json", "--jsonl", "--output", "--only", "--manifest", "--recursive", "--follow-symlinks",
+        "--jobs", "--quiet", "--version", "Examples:", "pellucid-cli extract -r"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "cli/batch_run.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iostream>
+#include <thread>
+
+#include "core/temp_movie_writer.h"
+
+namespace pellucid::cli {
+namespace {
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Inputs in parallel already keep the cores busy; the cores left over per
+// input recompress its movies.
+void ShareCores(unsigned jobs) {
+  if (jobs <= 1) return;
+  const unsigned per_input = UsableCores() / jobs;
+  SetRecompressionWorkers(per_input >= 2 ? per_input : 0);
+}
+
+InputReport ScanOne(const InputFile& file, const ScanReporter& reporter) {
+  InputReport report;
+  report.bytes = file.size;
+  ScannedInput input(file.path);
+  ScanInput(input);
+  if (report.bytes == 0) {
+    struct stat info {};
+    if (::stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      report.bytes = static_cast<uint64_t>(info.st_size);
+  }
+  for (const auto& warning : input.warnings) report.messages.push_back("warning: " + warning);
+  if (!input.error.empty()) {
+    report.messages.push_back(input.path.string() + ": " + input.error);
+    report.failed = true;
+  }
+  reporter(file, input, report);
+  return report;
+}
+
+void PrintCount(const InputSet& set, size_t with_movies, size_t movies) {
+  const size_t walked = static_cast<size_t>(
+      std::count_if(set.files.begin(), set.files.end(), [](auto& f) { return f.found_in_folder; }));
+  if (walked == 0) return;
+  std::cerr << "pellucid-cli: " << set.files.size() << (set.files.size() == 1 ? " file" : " files")
+            << " tried, " << with_movies << " with movies (" << movies
+            << (movies == 1 ? " movie" : " movies") << "), " << set.files.size() - with_movies
+            << " without\n";
+}
+
+}  // namespace
+
+unsigned JobCount(const Options& options) {
+  return options.jobs != 0 ? options.jobs : UsableCores();
+}
+
+int RunInputs(const Options& options, const ScanReporter& reporter, const ReportPrinter& printer) {
+  const InputSet set = ExpandInputs(options.inputs, options.recursive, options.follow_links);
+  ExitStatus status;
+  for (const auto& error : set.errors) status.Error(error);
+  const unsigned jobs = JobCount(options);
+  ShareCores(jobs);
+  ProgressLine progress(!options.quiet && set.files.size() > 1, set.files.size());
+  size_t with_movies = 0, movies = 0;
+  RunBatch(
+      set.files.size(), jobs, [&](size_t i) { return ScanOne(set.files[i], reporter); },
+      [&](size_t i, InputReport& report) {
+        status.Note(report);
+        printer(i, report);
+        with_movies += report.movies > 0;
+        movies += report.movies;
+      },
+      progress);
+  if (!options.quiet) PrintCount(set, with_movies, movies);
+  return status.Code();
+}
+
+}  // namespace pellucid::cli

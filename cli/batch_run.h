@@ -1,0 +1,29 @@
+// The part that list and extract share: expanding the inputs, working on
+// them in parallel, the progress line, the final count and the exit status.
+#pragma once
+
+#include <functional>
+
+#include "cli/batch.h"
+#include "cli/exit_status.h"
+#include "cli/input_scan.h"
+#include "cli/input_walk.h"
+#include "cli/options.h"
+
+namespace pellucid::cli {
+
+// Turns one scanned input into its report (the scan's error and warnings
+// are already in it).
+using ScanReporter =
+    std::function<void(const InputFile& file, ScannedInput& input, InputReport& report)>;
+// Prints a report on the calling thread, in input order.
+using ReportPrinter = std::function<void(size_t index, const InputReport& report)>;
+
+// Scans every input with `reporter` on the worker threads and hands the
+// reports to `printer`; returns the exit status.
+int RunInputs(const Options& options, const ScanReporter& reporter, const ReportPrinter& printer);
+
+// The number of inputs worked on at once: -j, or one per core.
+unsigned JobCount(const Options& options);
+
+}  // namespace pellucid::cli
