@@ -6,11 +6,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PELLUCID_HAVE_AVX2_PATH 1
+#endif
 
 namespace pellucid {
 namespace {
 
 SearchWorkObserver work_observer = nullptr;
+bool wide_blocks_allowed = true;
 
 void ReportWork(size_t bytes) {
   if (work_observer != nullptr) work_observer(bytes);
@@ -59,12 +64,12 @@ void CollectPlain(const uint8_t* begin, size_t from, size_t last_start, const Le
   }
 }
 
-// Candidates starting in [0, last_start) in blocks of 16 positions: the
+// Candidates starting in [from, last_start) in blocks of 16 positions: the
 // fixed "WS" is tested for all 16 at once and only its hits look at the
 // letter in front. Returns where the blocks stopped.
-size_t CollectBlocks(const uint8_t* begin, size_t last_start, const LetterTable& letters,
-                     std::vector<std::vector<uint32_t>>& found) {
-  size_t i = 0;
+size_t CollectBlocks(const uint8_t* begin, size_t from, size_t last_start,
+                     const LetterTable& letters, std::vector<std::vector<uint32_t>>& found) {
+  size_t i = from;
 #if defined(__SSE2__)
   const __m128i fold = _mm_set1_epi8(0x20);
   const __m128i w = _mm_set1_epi8('w');
@@ -84,6 +89,37 @@ size_t CollectBlocks(const uint8_t* begin, size_t last_start, const LetterTable&
 #endif
   return i;
 }
+
+#if defined(PELLUCID_HAVE_AVX2_PATH)
+// The same test as CollectBlocks, 32 positions at a time, on processors
+// that have AVX2. Starts at `from` (a multiple of 16 where the 16-wide
+// blocks would go on) and returns where it stopped.
+__attribute__((target("avx2"))) size_t CollectWideBlocks(
+    const uint8_t* begin, size_t from, size_t last_start, const LetterTable& letters,
+    std::vector<std::vector<uint32_t>>& found) {
+  const __m256i fold = _mm256_set1_epi8(0x20);
+  const __m256i w = _mm256_set1_epi8('w');
+  const __m256i s = _mm256_set1_epi8('s');
+  size_t i = from;
+  // A block reads begin[i + 1 .. i + 33], all before begin + last_start + 2.
+  for (; i + 32 <= last_start; i += 32) {
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 1));
+    const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 2));
+    const __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(second, fold), w),
+                                          _mm256_cmpeq_epi8(_mm256_or_si256(third, fold), s));
+    for (auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits)); mask != 0;
+         mask &= mask - 1) {
+      FileCandidate(begin, static_cast<uint32_t>(i + __builtin_ctz(mask)), letters, found);
+    }
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
 
 }  // namespace
 
@@ -118,13 +154,22 @@ std::vector<std::vector<uint32_t>> FindSignatureCandidates(const uint8_t* begin,
   ReportWork(size);
   const LetterTable letters = MakeLetterTable(first_letters);
   const size_t last_start = size - 2;  // a signature needs three bytes
-  const size_t done = CollectBlocks(begin, last_start, letters, found);
+  size_t done = 0;
+#if defined(PELLUCID_HAVE_AVX2_PATH)
+  if (wide_blocks_allowed && HasAvx2())
+    done = CollectWideBlocks(begin, 0, last_start, letters, found);
+#endif
+  done = CollectBlocks(begin, done, last_start, letters, found);
   CollectPlain(begin, done, last_start, letters, found);
   return found;
 }
 
 void SetSearchWorkObserverForTesting(SearchWorkObserver observer) {
   work_observer = observer;
+}
+
+void AllowWideSearchBlocksForTesting(bool allowed) {
+  wide_blocks_allowed = allowed;
 }
 
 }  // namespace pellucid

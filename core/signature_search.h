@@ -32,4 +32,8 @@ std::vector<std::vector<uint32_t>> FindSignatureCandidates(const uint8_t* begin,
 using SearchWorkObserver = void (*)(size_t bytes);
 void SetSearchWorkObserverForTesting(SearchWorkObserver observer);
 
+// Test seam: false keeps the search to its 16-byte blocks on processors
+// that could use wider ones, so tests can compare every path.
+void AllowWideSearchBlocksForTesting(bool allowed);
+
 }  // namespace pellucid

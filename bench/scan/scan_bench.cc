@@ -7,6 +7,8 @@
 //                      one memchr pass over it
 //   SignatureSearch    the search (FindSignatureCandidates + ParseSwfHeader
 //                      on every candidate) over the bytes in memory
+//   CandidateSearch    FindSignatureCandidates alone: the one pass that
+//                      collects the "FWS" and "CWS" positions
 //   MemchrPass         one memchr pass counting the 'W' bytes
 //   SearchOneByOne     the former search: FindSignature from each candidate,
 //                      once for "FWS", once for "CWS"
@@ -123,6 +125,16 @@ void BM_SignatureSearch(benchmark::State& state) {
   SetThroughput(state);
 }
 
+void BM_CandidateSearch(benchmark::State& state) {
+  const uint8_t* begin = input->projector.bytes.data();
+  const uint8_t* end = begin + input->projector.bytes.size();
+  for (auto _ : state) {
+    const auto candidates = FindSignatureCandidates(begin, end, "FC");
+    benchmark::DoNotOptimize(candidates.data());
+  }
+  SetThroughput(state);
+}
+
 void BM_SearchOneByOne(benchmark::State& state) {
   const uint8_t* begin = input->projector.bytes.data();
   const uint8_t* end = begin + input->projector.bytes.size();
@@ -205,6 +217,7 @@ int main(int argc, char** argv) {
            {"ScanProjector", BM_ScanProjector},
            {"ReadAndMemchr", BM_ReadAndMemchr},
            {"SignatureSearch", BM_SignatureSearch},
+           {"CandidateSearch", BM_CandidateSearch},
            {"SearchOneByOne", BM_SearchOneByOne},
            {"MemchrPass", BM_MemchrPass}}) {
     benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -216,6 +229,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   reporter.PrintRatio("ScanProjector", "ReadAndMemchr");
   reporter.PrintRatio("SignatureSearch", "MemchrPass");
+  reporter.PrintRatio("CandidateSearch", "MemchrPass");
   reporter.PrintRatio("SearchOneByOne", "MemchrPass");
   return 0;
 }

@@ -34,11 +34,21 @@ std::vector<uint8_t> DenseLetters(size_t size, uint32_t seed) {
   return bytes;
 }
 
-TEST(SignatureSearchTest, OnePassFindsWhatTheSearchFromEachCandidateFinds) {
+// Runs each test with the widest blocks the processor has, then with the
+// 16-byte blocks alone.
+class SignatureSearchTest : public ::testing::TestWithParam<bool> {
+ protected:
+  SignatureSearchTest() { AllowWideSearchBlocksForTesting(GetParam()); }
+  ~SignatureSearchTest() override { AllowWideSearchBlocksForTesting(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SignatureSearchTest, ::testing::Values(true, false));
+
+TEST_P(SignatureSearchTest, OnePassFindsWhatTheSearchFromEachCandidateFinds) {
   const std::vector<uint8_t> buffer = DenseLetters(4096 + 64, 7);
   // Every start alignment and many lengths, so both the block loop and the
   // byte loop at the end meet hits at every position of a block.
-  for (size_t start = 0; start < 17; ++start) {
+  for (size_t start = 0; start < 33; ++start) {
     for (size_t length = 0; length < 200; length += (length < 40 ? 1 : 13)) {
       const uint8_t* begin = buffer.data() + start;
       const uint8_t* end = begin + length;
@@ -55,10 +65,10 @@ TEST(SignatureSearchTest, OnePassFindsWhatTheSearchFromEachCandidateFinds) {
   EXPECT_FALSE(whole[0].empty());
 }
 
-TEST(SignatureSearchTest, NeverReadsPastTheEnd) {
+TEST_P(SignatureSearchTest, NeverReadsPastTheEnd) {
   // "FW" at the very end: a signature would need the byte after the buffer,
   // which ASan would report if it were read.
-  for (size_t size : {2u, 3u, 17u, 18u, 19u, 33u}) {
+  for (size_t size : {2u, 3u, 17u, 18u, 19u, 33u, 34u, 35u, 65u}) {
     std::vector<uint8_t> bytes(size, 'S');
     bytes[size - 2] = 'F';
     bytes[size - 1] = 'W';
