@@ -55,7 +55,7 @@ class OrderedBatch {
 };
 
 void Emit(size_t index, InputReport& report, const ReportSink& sink, ProgressLine& progress) {
-  progress.Clear();
+  if (!report.out.empty() || !report.messages.empty()) progress.Clear();
   sink(index, report);
   progress.Advance(report.movies, report.bytes);
   progress.Draw();

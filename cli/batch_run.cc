@@ -65,7 +65,9 @@ int RunInputs(const Options& options, const ScanReporter& reporter, const Report
   const InputSet set = ExpandInputs(options.inputs, options.recursive, options.follow_links);
   ExitStatus status;
   for (const auto& error : set.errors) status.Error(error);
-  const unsigned jobs = JobCount(options);
+  // A single input keeps every core for recompressing its movies.
+  const auto jobs = static_cast<unsigned>(
+      std::min<size_t>(JobCount(options), std::max<size_t>(1, set.files.size())));
   ShareCores(jobs);
   ProgressLine progress(!options.quiet && set.files.size() > 1, set.files.size());
   size_t with_movies = 0, movies = 0;

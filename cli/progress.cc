@@ -9,7 +9,8 @@ namespace pellucid::cli {
 ProgressLine::ProgressLine(bool wanted, size_t total_files)
     : shown_(wanted && ::isatty(STDERR_FILENO) == 1),
       total_(total_files),
-      start_(std::chrono::steady_clock::now()) {}
+      start_(std::chrono::steady_clock::now()),
+      last_draw_(start_ - std::chrono::seconds(1)) {}
 
 void ProgressLine::Advance(size_t movies, uint64_t bytes) {
   ++done_;
@@ -20,7 +21,9 @@ void ProgressLine::Advance(size_t movies, uint64_t bytes) {
 void ProgressLine::Draw(bool now) {
   if (!shown_) return;
   const auto time = std::chrono::steady_clock::now();
-  if (!now && drawn_ && time - last_draw_ < std::chrono::milliseconds(200)) return;
+  // Throttled whether or not the line was taken away meanwhile: output
+  // between two draws leaves it away for at most this long.
+  if (!now && time - last_draw_ < std::chrono::milliseconds(200)) return;
   last_draw_ = time;
   const double seconds = std::chrono::duration<double>(time - start_).count();
   const double rate = seconds > 0 ? static_cast<double>(bytes_) / 1e6 / seconds : 0;
