@@ -11,6 +11,7 @@
 #include "cli/batch_run.h"
 #include "cli/json.h"
 #include "cli/sha256.h"
+#include "core/exact_copies.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "platform/file_copy.h"
@@ -74,7 +75,9 @@ void WriteMovies(const Options& options, const ScannedInput& input,
   for (const size_t index : chosen) {
     const auto target = folder / MovieLabel(input.base_name, index);
     try {
-      if (CopyFileExclusive(input.movies[index].temp_path, target) == CopyOutcome::kCopied) {
+      const embed_headinf& movie = input.movies[index];
+      const auto& source = options.exact ? ExactCopyPath(movie) : movie.temp_path;
+      if (CopyFileExclusive(source, target) == CopyOutcome::kCopied) {
         report.out += "wrote " + target.string() + "\n";
         if (options.manifest) report.manifest += ManifestLine(input, index, target);
       } else {
@@ -107,6 +110,7 @@ void Extract(const Options& options, const InputFile& file, ScannedInput& input,
 }  // namespace
 
 int RunExtract(const Options& options) {
+  SetExactCopiesWanted(options.exact);
   std::ofstream manifest_file;
   if (options.manifest) {
     manifest_file.open(*options.manifest, std::ios::binary | std::ios::trunc);

@@ -19,6 +19,35 @@ std::string MemberForDisplay(const embed_headinf& movie) {
   return Utf16ToUtf8(DecodeMemberName(movie.member_name));
 }
 
+const char* CompressionName(Compression compression) {
+  switch (compression) {
+    case Compression::kZlib:
+      return "zlib";
+    case Compression::kLzma:
+      return "lzma";
+    case Compression::kNone:
+      break;
+  }
+  return "none";
+}
+
+// The compression as the text listing shows it.
+const char* CompressionText(Compression compression) {
+  switch (compression) {
+    case Compression::kZlib:
+      return "compressed";
+    case Compression::kLzma:
+      return "lzma";
+    case Compression::kNone:
+      break;
+  }
+  return "uncompressed";
+}
+
+const char* FoundByName(FoundBy found_by) {
+  return found_by == FoundBy::kTrailer ? "trailer" : "signature";
+}
+
 const char* KindName(ProjectorKind kind) {
   return kind == ProjectorKind::kRar ? "rar" : "plain";
 }
@@ -44,7 +73,9 @@ std::string MovieJson(const ScannedInput& input, size_t index) {
       << ", \"x_max\": " << m.x_max << ", \"y_min\": " << m.y_min << ", \"y_max\": " << m.y_max
       << ", \"frame_rate\": " << m.frame_rate << ", \"frame_count\": " << m.frame_count;
   if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(MemberForDisplay(m));
-  out << ", \"offset\": " << m.movie_offset << ", \"sha256\": " << MovieSha256(m) << "}";
+  out << ", \"offset\": " << m.movie_offset << ", \"sha256\": " << MovieSha256(m)
+      << ", \"compression\": \"" << CompressionName(m.compression) << "\", \"found_by\": \""
+      << FoundByName(m.found_by) << "\", \"stored_length\": " << m.stored_length << "}";
   return out.str();
 }
 
@@ -67,12 +98,12 @@ std::string MovieLine(const ScannedInput& input, size_t index) {
   const embed_headinf& m = input.movies[index];
   std::ostringstream out;
   out << "  " << MovieLabel(input.base_name, index) << "  " << m.signature << "  version "
-      << m.version << "  " << m.file_length << " bytes  "
-      << (m.compressed ? "compressed" : "uncompressed") << "  " << m.x_max / 20 << "x"
-      << m.y_max / 20 << " px  " << m.frame_rate << " fps  " << m.frame_count
+      << m.version << "  " << m.file_length << " bytes  " << CompressionText(m.compression) << "  "
+      << m.x_max / 20 << "x" << m.y_max / 20 << " px  " << m.frame_rate << " fps  " << m.frame_count
       << (m.frame_count == 1 ? " frame" : " frames");
   if (input.kind == ProjectorKind::kRar) out << "  member " << MemberForDisplay(m);
   out << "  at offset " << m.movie_offset;
+  if (m.found_by == FoundBy::kTrailer) out << " (trailer)";
   return out.str();
 }
 

@@ -108,6 +108,8 @@ bool ParseArgument(int argc, char** argv, int& i, bool& options_done, Options& o
     options.follow_links = true;
   } else if (arg == "-q" || arg == "--quiet") {
     options.quiet = true;
+  } else if (arg == "--exact" && options.command == Command::kExtract) {
+    options.exact = true;
   } else if (ParseValueOption(argc, argv, i, arg, options, error, ok)) {
     return ok;
   } else {
@@ -154,8 +156,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
 
 const char* UsageText() {
   return "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
-         "       pellucid-cli extract [-o DIR] [--only N,...] [--manifest FILE] [-r [-L]]\n"
-         "                            [-j N] [-q] INPUT...\n"
+         "       pellucid-cli extract [-o DIR] [--only N,...] [--exact] [--manifest FILE]\n"
+         "                            [-r [-L]] [-j N] [-q] INPUT...\n"
          "\n"
          "Finds the Shockwave Flash movies inside Flash projector executables.\n"
          "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
@@ -176,6 +178,8 @@ const char* UsageText() {
          "                  (extract) folder for the movies; default: the input's path\n"
          "                  without its extension; created when missing\n"
          "  --only N,...    (extract) only the movies with these numbers\n"
+         "  --exact         (extract) write each movie exactly as stored in the input\n"
+         "                  (without it, a zlib-compressed movie is compressed anew)\n"
          "  --manifest FILE (extract) write one JSON line per movie written: input,\n"
          "                  label, output path, size and SHA-256\n"
          "  -r, --recursive walk the folders given as inputs: every regular file in\n"

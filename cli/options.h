@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::filesystem::path> out_dir;   // extract: -o DIR
   std::optional<std::vector<size_t>> only;        // extract: --only N,...
   std::optional<std::filesystem::path> manifest;  // extract: --manifest FILE
+  bool exact = false;                             // extract: the movies as stored
 };
 
 // Parses argv; on a usage error returns nullopt and sets `error`.

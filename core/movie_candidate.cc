@@ -1,17 +1,51 @@
 #include "core/movie_candidate.h"
 
+#include "core/exact_copies.h"
 #include "core/swf_header.h"
+#include "core/temp_movie.h"
+#include "platform/temp_files.h"
 
 namespace pellucid {
+namespace {
+
+// Whether the temporary file holds other bytes than the movie as stored: a
+// recompressed body, or an uncompressed movie whose declared length ends
+// before the extent a trailer gave it.
+bool NeedsExactCopy(const embed_headinf& record, const uint8_t* region_end) {
+  switch (record.compression) {
+    case Compression::kZlib:
+      return true;
+    case Compression::kLzma:
+      return false;
+    case Compression::kNone:
+      break;
+  }
+  return UncompressedStoredLength(record.movie_start, region_end, record.file_length) !=
+         record.stored_length;
+}
+
+}  // namespace
 
 bool AppendMovieIfAccepted(const uint8_t* candidate, const uint8_t* region_end, uint32_t image_size,
                            embed_headinf located, TempMovieWriter& writer) {
   InflatedBody inflated;
   if (!ParseSwfHeader(candidate, region_end, image_size, located, inflated)) return false;
-  located.movie_start = candidate;
-  located.signature.assign(candidate, candidate + 3);
-  writer.Add(std::move(located), std::move(inflated), region_end);
+  AppendAcceptedMovie(candidate, region_end, std::move(located), std::move(inflated), writer);
   return true;
+}
+
+void AppendAcceptedMovie(const uint8_t* candidate, const uint8_t* region_end, embed_headinf record,
+                         InflatedBody inflated, TempMovieWriter& writer) {
+  record.movie_start = candidate;
+  record.signature.assign(candidate, candidate + 3);
+  if (ExactCopiesWanted() && NeedsExactCopy(record, region_end)) WriteExactCopy(record);
+  try {
+    writer.Add(record, std::move(inflated), region_end);
+  } catch (...) {
+    // The record did not make it into the list, which would have owned it.
+    if (!record.exact_path.empty()) RemoveTempFile(record.exact_path);
+    throw;
+  }
 }
 
 }  // namespace pellucid

@@ -19,4 +19,14 @@ namespace pellucid {
 bool AppendMovieIfAccepted(const uint8_t* candidate, const uint8_t* region_end, uint32_t image_size,
                            embed_headinf located, TempMovieWriter& writer);
 
+// The tail of the step for a record whose header the caller has accepted
+// (header facts, `compression`, `stored_length` and `body` filled, with
+// `inflated` owning the body of a zlib movie): when exact copies are wanted
+// and the temporary file will not hold the stored bytes exactly, writes an
+// exact copy at once; then hands the record to the writer as
+// AppendMovieIfAccepted does. `region_end` is the end of the bytes the movie
+// was read from.
+void AppendAcceptedMovie(const uint8_t* candidate, const uint8_t* region_end, embed_headinf record,
+                         InflatedBody inflated, TempMovieWriter& writer);
+
 }  // namespace pellucid

@@ -8,6 +8,13 @@
 
 namespace pellucid {
 
+// How the movie's body is stored in the input.
+enum class Compression : uint8_t { kNone, kZlib, kLzma };
+
+// What located the movie: its signature, or the trailer at the end of a
+// projector that names the movie it was made for.
+enum class FoundBy : uint8_t { kSignature, kTrailer };
+
 struct embed_headinf {
   // Header facts.
   int32_t frame_count = 0;  // 0..65535
@@ -33,7 +40,27 @@ struct embed_headinf {
   // member, the member's name as stored.
   int64_t movie_offset = 0;
   std::string member_name;
+
+  Compression compression = Compression::kNone;
+  FoundBy found_by = FoundBy::kSignature;
+  // The bytes the movie occupies in the input: a zlib movie up to where the
+  // inflater stopped reading, an LZMA movie its header, properties and
+  // compressed data, a trailer movie the trailer's length, an uncompressed
+  // movie its declared length cut at the end of the input (never less than
+  // its 8 header bytes).
+  uint32_t stored_length = 0;
+  // A copy of exactly those bytes, when the scan was asked for exact copies
+  // (core/exact_copies.h) and the temporary file holds something else (a
+  // recompressed body, or fewer bytes than the trailer names); empty
+  // otherwise. Deleted with the temporary file.
+  std::filesystem::path exact_path;
 };
+
+// The file that holds the movie's bytes exactly as stored in the input
+// (when the scan was asked for exact copies).
+inline const std::filesystem::path& ExactCopyPath(const embed_headinf& record) {
+  return record.exact_path.empty() ? record.temp_path : record.exact_path;
+}
 
 // The movies of the current input, in the order the scan found them.
 using MovieList = std::vector<embed_headinf>;

@@ -1,7 +1,9 @@
 #include "core/projector_scanner.h"
 
 #include "core/file_image.h"
+#include "core/lzma_movie.h"
 #include "core/movie_candidate.h"
+#include "core/projector_trailer.h"
 #include "core/signature_search.h"
 
 namespace pellucid {
@@ -17,20 +19,37 @@ void ScanCandidates(const FileImage& image, const std::vector<uint32_t>& offsets
   }
 }
 
+// LZMA movies, which the reader of the other two kinds does not read.
+void ScanLzmaCandidates(const FileImage& image, const std::vector<uint32_t>& offsets,
+                        TempMovieWriter& writer) {
+  for (const uint32_t offset : offsets) {
+    embed_headinf record;
+    record.movie_offset = offset;
+    const uint8_t* candidate = image.begin() + offset;
+    if (ParseLzmaMovie(candidate, image.end(), image.size, record)) {
+      AppendAcceptedMovie(candidate, image.end(), std::move(record), nullptr, writer);
+    }
+  }
+}
+
 }  // namespace
 
 bool ScanProjector(const std::filesystem::path& path, MovieList* list) {
   if (list == nullptr) return false;
   FileImage image;
   if (!ReadFileImage(path, image)) return false;
-  // One pass finds both kinds; every "FWS" candidate is then read before any
-  // "CWS" one, so the list holds the uncompressed movies first.
-  const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FC");
+  // One pass finds every kind; every "FWS" candidate is then read before any
+  // "CWS" one, and those before any "ZWS" one, so the list holds the
+  // uncompressed movies first. The trailer's movie comes last.
+  const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FCZ");
   // Compressed movies are recompressed on worker threads while the scan
   // goes on; the writer is done with the image before the image goes.
+  const size_t first_record = list->size();
   TempMovieWriter writer(*list, DefaultRecompressionWorkers());
   ScanCandidates(image, candidates[0], writer);
   ScanCandidates(image, candidates[1], writer);
+  ScanLzmaCandidates(image, candidates[2], writer);
+  AppendTrailerMovie(image, *list, first_record, writer);
   writer.Finish();
   return true;
 }

@@ -1,6 +1,7 @@
 // Finding the movies of a plain projector: an executable whose file image
 // holds one or more movies anywhere, found by their signatures "FWS"
-// (uncompressed) and "CWS" (zlib-compressed), in any letter case.
+// (uncompressed), "CWS" (zlib-compressed) and "ZWS" (LZMA-compressed), in
+// any letter case, and by the trailer a Windows projector ends with.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +11,10 @@
 namespace pellucid {
 
 // Reads the whole file, then appends to `list` every accepted "FWS" movie in
-// file order, followed by every accepted "CWS" movie in file order; each is
-// written to its temporary file first. The search resumes three bytes after
+// file order, followed by every accepted "CWS" movie in file order, then
+// every accepted "ZWS" movie in file order, then the movie the projector's
+// trailer names when no record starts at its offset yet; each is written to
+// its temporary file first. The search resumes three bytes after
 // every candidate, so movies stored inside other movies are found too.
 // Returns false when `list` is null or the file cannot be read (or is
 // empty); true otherwise. File errors (reading the input, writing a

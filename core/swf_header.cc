@@ -32,7 +32,9 @@ bool LooksLikeZlibStream(const uint8_t* p, const uint8_t* end) {
 // Inflates the stream at [in, end) into `out` (capacity bytes) in one call
 // that must finish the stream; returns the bytes produced, also when the
 // stream is damaged or cut short (then what was produced until the fault).
-uint32_t InflateInto(const uint8_t* in, const uint8_t* end, uint8_t* out, uint32_t capacity) {
+// `consumed` is the number of input bytes the inflater read.
+uint32_t InflateInto(const uint8_t* in, const uint8_t* end, uint8_t* out, uint32_t capacity,
+                     uint32_t& consumed) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
   stream.next_in = const_cast<Bytef*>(in);
@@ -41,11 +43,13 @@ uint32_t InflateInto(const uint8_t* in, const uint8_t* end, uint8_t* out, uint32
   stream.avail_out = capacity;
   inflate(&stream, Z_FINISH);
   const auto produced = static_cast<uint32_t>(stream.total_out);
+  consumed = static_cast<uint32_t>(stream.total_in);
   inflateEnd(&stream);
   return produced;
 }
 
-// Reads rectangle, rate and count from [body, body_end) into the record.
+}  // namespace
+
 bool ReadFrameFacts(const uint8_t* body, const uint8_t* body_end, embed_headinf& record) {
   SwfBitReader bits(body, body_end);
   const uint32_t nbits = bits.ReadUBits(5);
@@ -63,11 +67,8 @@ bool ReadFrameFacts(const uint8_t* body, const uint8_t* body_end, embed_headinf&
   return bits.ok();
 }
 
-}  // namespace
-
-bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, InflatedBody& inflated) {
-  inflated.reset();
+bool AcceptsVersionAndLength(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
+                             embed_headinf& record, bool length_vouched) {
   if (candidate >= end || static_cast<size_t>(end - candidate) < kHeaderSize) return false;
 
   const auto version = static_cast<int8_t>(candidate[3]);
@@ -80,21 +81,44 @@ bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image
   record.file_length = declared;
   if (static_cast<uint64_t>(declared) > 5ull * image_size) return false;
   // At least a fifth of the declared length must lie inside the region.
-  if (static_cast<uint64_t>(declared / 5) > static_cast<uint64_t>(end - candidate)) return false;
+  return length_vouched ||
+         static_cast<uint64_t>(declared / 5) <= static_cast<uint64_t>(end - candidate);
+}
+
+uint32_t UncompressedStoredLength(const uint8_t* candidate, const uint8_t* end,
+                                  int32_t declared_length) {
+  const auto available = static_cast<uint64_t>(end - candidate);
+  const uint64_t wanted = declared_length > static_cast<int32_t>(kHeaderSize)
+                              ? static_cast<uint64_t>(declared_length)
+                              : kHeaderSize;
+  return static_cast<uint32_t>(wanted < available ? wanted : available);
+}
+
+bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
+                    embed_headinf& record, InflatedBody& inflated, bool length_vouched) {
+  inflated.reset();
+  if (!AcceptsVersionAndLength(candidate, end, image_size, record, length_vouched)) return false;
+  const int32_t declared = record.file_length;
 
   const uint8_t* body = candidate + kHeaderSize;
   if (!IsCompressedSignature(candidate[0])) {
+    record.compression = Compression::kNone;
+    record.stored_length = UncompressedStoredLength(candidate, end, declared);
     record.body = body;
     return ReadFrameFacts(body, end, record);
   }
 
   record.compressed = 1;
+  record.compression = Compression::kZlib;
   record.body = nullptr;
   record.body_length = 0;
   if (!LooksLikeZlibStream(body, end)) return false;
   InflatedBody buffer(new uint8_t[static_cast<uint32_t>(declared)]);
-  const uint32_t produced = InflateInto(body, end, buffer.get(), static_cast<uint32_t>(declared));
+  uint32_t consumed = 0;
+  const uint32_t produced =
+      InflateInto(body, end, buffer.get(), static_cast<uint32_t>(declared), consumed);
   if (!ReadFrameFacts(buffer.get(), buffer.get() + produced, record)) return false;
+  record.stored_length = static_cast<uint32_t>(kHeaderSize) + consumed;
   record.body = buffer.get();
   record.body_length = produced;
   inflated = std::move(buffer);

@@ -27,12 +27,33 @@ namespace pellucid {
 using InflatedBody = std::unique_ptr<uint8_t[]>;
 
 // Reads the candidate at `candidate` inside [candidate, end). `image_size`
-// serves only the length plausibility test (L <= 5 * image_size). On
-// acceptance fills the record's header fields, `body` and (compressed only)
-// `body_length` and `inflated`. On rejection a compressed candidate leaves
+// serves only the length plausibility test (L <= 5 * image_size). Unless
+// `length_vouched` (something outside the movie, such as a projector
+// trailer, names its exact extent), at least a fifth of L must lie inside
+// the region. On acceptance fills the record's header fields, `compression`,
+// `stored_length`, `body` and (compressed only) `body_length` and
+// `inflated`. On rejection a compressed candidate leaves
 // `body` null, `body_length` 0 and `inflated` empty. Allocation failure of
 // the inflation buffer throws std::bad_alloc.
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, InflatedBody& inflated);
+                    embed_headinf& record, InflatedBody& inflated, bool length_vouched = false);
+
+// Steps shared by every kind of movie header: the 8 header bytes lie in
+// [candidate, end), the version byte is positive as a signed byte, the
+// declared length L is positive, at most 5 * image_size and (unless
+// `length_vouched`) no more than five times the bytes left in the region.
+// Fills `version` and `file_length`, and sets `compressed` to 0.
+bool AcceptsVersionAndLength(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
+                             embed_headinf& record, bool length_vouched);
+
+// Reads rectangle, rate and count from [body, body_end) into the record;
+// false when the rectangle is empty or a field would need a byte beyond
+// body_end.
+bool ReadFrameFacts(const uint8_t* body, const uint8_t* body_end, embed_headinf& record);
+
+// The bytes an uncompressed movie occupies in [candidate, end): its declared
+// length cut at `end`, never less than the 8 header bytes.
+uint32_t UncompressedStoredLength(const uint8_t* candidate, const uint8_t* end,
+                                  int32_t declared_length);
 
 }  // namespace pellucid

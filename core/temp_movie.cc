@@ -45,11 +45,16 @@ void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const u
 
 void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const uint8_t* region_end) {
   try {
-    WriteAll(temp.file.get(), record.movie_start, kHeaderSize, temp.path);
-    if (record.compressed) {
-      WriteRecompressedBody(temp.file.get(), record, temp.path);
+    if (record.compression == Compression::kLzma) {
+      // No body was kept: the movie is written as it is stored.
+      WriteAll(temp.file.get(), record.movie_start, record.stored_length, temp.path);
     } else {
-      WriteUncompressedBody(temp.file.get(), record, region_end, temp.path);
+      WriteAll(temp.file.get(), record.movie_start, kHeaderSize, temp.path);
+      if (record.compressed) {
+        WriteRecompressedBody(temp.file.get(), record, temp.path);
+      } else {
+        WriteUncompressedBody(temp.file.get(), record, region_end, temp.path);
+      }
     }
     if (std::fclose(temp.file.release()) != 0) ThrowFileErrorFromErrno(errno, temp.path);
   } catch (...) {
@@ -63,6 +68,19 @@ void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {
   CreatedTempFile temp = CreateTempFile("~tmp", "swf");
   WriteMovieFile(temp, record, region_end);
   record.temp_path = temp.path;
+}
+
+void WriteExactCopy(embed_headinf& record) {
+  CreatedTempFile temp = CreateTempFile("~exact", "swf");
+  try {
+    WriteAll(temp.file.get(), record.movie_start, record.stored_length, temp.path);
+    if (std::fclose(temp.file.release()) != 0) ThrowFileErrorFromErrno(errno, temp.path);
+  } catch (...) {
+    temp.file.reset();
+    RemoveTempFile(temp.path);
+    throw;
+  }
+  record.exact_path = temp.path;
 }
 
 }  // namespace pellucid

@@ -3,8 +3,8 @@
 // File content: the 8 header bytes exactly as found (signature case and
 // declared length untouched), then for an uncompressed movie the declared
 // length minus 8 bytes that follow the header, cut where the scanned region
-// ends; for a compressed movie the inflated body compressed again with zlib
-// at its default level.
+// ends; for a zlib-compressed movie the inflated body compressed again with
+// zlib at its default level. An LZMA movie is written as it is stored.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,10 @@ void WriteTempMovie(embed_headinf& record, const uint8_t* region_end);
 // movie and closes the file. On failure the file is removed and FileError
 // (or std::bad_alloc) raised.
 void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const uint8_t* region_end);
+
+// Writes the record's `stored_length` bytes at `movie_start` to a new
+// "~exactN.swf" in the temporary folder and sets `record.exact_path`.
+// Raises FileError as WriteTempMovie does.
+void WriteExactCopy(embed_headinf& record);
 
 }  // namespace pellucid

@@ -157,7 +157,10 @@ std::exception_ptr TempMovieWriter::CutAtFirstFailure() {
   if (failure == nullptr) return nullptr;
   // The failed job removed its own file; the later ones are complete but
   // would not exist had the files been written in turn.
-  for (size_t i = index; i < list_.size(); ++i) RemoveTempFile(list_[i].temp_path);
+  for (size_t i = index; i < list_.size(); ++i) {
+    RemoveTempFile(list_[i].temp_path);
+    if (!list_[i].exact_path.empty()) RemoveTempFile(list_[i].exact_path);
+  }
   if (index < list_.size())
     list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index), list_.end());
   return failure;

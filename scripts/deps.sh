@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpugixml-dev libssl-dev "$@")
+          libbenchmark-dev libpugixml-dev libssl-dev liblzma-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // pellucid-cli as a user runs it: a real process, its output and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/input_path.h"
+#include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -113,7 +115,11 @@ TEST_F(CliTest, JsonListingReportsMoviesAndUnreadableInputs) {
   // The hash is that of the bytes extract writes.
   ASSERT_EQ(Cli("extract -q '" + input + "'").status, 0);
   const std::string sha = cli::FileSha256(work_ / "demo" / "demo[0].swf");
-  EXPECT_NE(run.out.find("\"sha256\": \"" + sha + "\"}"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"sha256\": \"" + sha +
+                         "\", \"compression\": \"none\", "
+                         "\"found_by\": \"signature\", \"stored_length\": "),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(Sha256Test, KnownAnswers) {
@@ -288,6 +294,78 @@ TEST_F(CliTest, UnreadableFileInAWalkIsOneError) {
   EXPECT_NE(run.out.find("ok.exe: 1 movie"), std::string::npos);
 }
 
+// A projector with one movie of each kind, the last one found only by the
+// trailer; returns the stored bytes of each, in listing order.
+std::vector<std::vector<uint8_t>> WriteProjectorOfEveryKind(const std::filesystem::path& path) {
+  SwfMovieSpec spec;
+  const auto plain = BuildSwfMovie(spec);
+  // Compressed as no default-level recompression would: stored blocks.
+  std::vector<uint8_t> zlib = {'C', 'W', 'S'};
+  zlib.insert(zlib.end(), plain.begin() + 3, plain.begin() + 8);
+  uLongf packed = compressBound(plain.size());
+  zlib.resize(8 + packed);
+  compress2(zlib.data() + 8, &packed, plain.data() + 8, plain.size() - 8, 0);
+  zlib.resize(8 + packed);
+  spec.signature = "CWS";
+  const auto lzma = testing::LzmaMovie(plain, {false});
+  spec.tags.assign(20000, 0);  // inflates to more than five times its size
+  const auto last = BuildSwfMovie(spec);
+  ProjectorBuilder projector;
+  const std::vector<std::vector<uint8_t>> movies = {plain, zlib, lzma, last};
+  for (const auto& movie : movies) projector.Append(movie);
+  projector.Append(testing::ProjectorTrailer(static_cast<uint32_t>(last.size())));
+  projector.WriteTo(path);
+  return movies;
+}
+
+TEST_F(CliTest, ListsCompressionAndHowEachMovieWasFound) {
+  const auto input = work_ / "kinds.exe";
+  const auto stored = WriteProjectorOfEveryKind(input);
+  CliRun run = Cli("list '" + input.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("4 movies"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("kinds[2].swf  ZWS  version 8  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" bytes  lzma  550x400 px"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("at offset 4096\n"), std::string::npos) << run.out;
+  const auto last_at =
+      std::to_string(4096 + stored[0].size() + stored[1].size() + stored[2].size());
+  EXPECT_NE(run.out.find("at offset " + last_at + " (trailer)\n"), std::string::npos) << run.out;
+
+  run = Cli("list --json '" + input.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string kinds[] = {"\"compression\": \"none\", \"found_by\": \"signature\"",
+                               "\"compression\": \"zlib\", \"found_by\": \"signature\"",
+                               "\"compression\": \"lzma\", \"found_by\": \"signature\"",
+                               "\"compression\": \"zlib\", \"found_by\": \"trailer\""};
+  size_t from = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string expected =
+        kinds[i] + ", \"stored_length\": " + std::to_string(stored[i].size()) + "}";
+    from = run.out.find(expected, from);
+    EXPECT_NE(from, std::string::npos) << expected << "\n" << run.out;
+  }
+  EXPECT_NE(run.out.find("\"signature\": \"ZWS\", \"version\": 8"), std::string::npos);
+  EXPECT_NE(run.out.find("\"compressed\": true"), std::string::npos);
+}
+
+TEST_F(CliTest, ExactExtractionWritesTheStoredBytes) {
+  const auto input = work_ / "kinds.exe";
+  const auto stored = WriteProjectorOfEveryKind(input);
+  CliRun run =
+      Cli("extract --exact -o '" + (work_ / "exact").string() + "' '" + input.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  run = Cli("extract -o '" + (work_ / "usual").string() + "' '" + input.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "kinds[" + std::to_string(i) + "].swf";
+    EXPECT_EQ(ProjectorBuilder::ReadFile(work_ / "exact" / name), stored[i]);
+    if (i == 1) {
+      EXPECT_NE(ProjectorBuilder::ReadFile(work_ / "usual" / name), stored[i]);
+    }
+  }
+}
+
 TEST_F(CliTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Cli("").status, 0);
   EXPECT_EQ(Cli("--version").status, 0);
@@ -298,11 +376,12 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Cli("extract --only 1,x a.exe").status, 2);
   EXPECT_EQ(Cli("list -j 0 a.exe").status, 2);
   EXPECT_EQ(Cli("list --json --jsonl a.exe").status, 2);
+  EXPECT_EQ(Cli("list --exact a.exe").status, 2);
   // Every option is explained, with examples.
   const CliRun help = Cli("--help");
-  for (const char* option :
-       {"--json", "--jsonl", "--output", "--only", "--manifest", "--recursive", "--follow-symlinks",
-        "--jobs", "--quiet", "--version", "Examples:", "pellucid-cli extract -r"}) {
+  for (const char* option : {"--json", "--jsonl", "--output", "--only", "--exact", "--manifest",
+                             "--recursive", "--follow-symlinks", "--jobs", "--quiet", "--version",
+                             "Examples:", "pellucid-cli extract -r"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

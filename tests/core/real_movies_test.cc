@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "core/projector_scanner.h"
+#include "tests/testing/exact_copies_on.h"
 #include "tests/testing/input_path.h"
+#include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -128,6 +130,88 @@ TEST_F(RealMoviesTest, HighlyCompressedMovieLastInTheFileIsRejected) {
   projector.Pad(60000);  // now a fifth of it lies inside the file
   MovieList list = Scan(projector);
   EXPECT_EQ(list.size(), 1u);
+  ClearMovieList(&list);
+}
+
+TEST_F(RealMoviesTest, EveryMoviePlacedLastBehindATrailerIsFoundExactly) {
+  // A projector made for each movie: stub, the movie, the trailer. The
+  // signature scan rejects some of them (those that inflate to more than five
+  // times their stored size); the trailer finds every one, and the records
+  // the signature scan does give are the same with and without the trailer.
+  testing::ExactCopiesOn exact_copies;
+  for (const auto& f : facts_) {
+    SCOPED_TRACE(f.file);
+    const auto movie = ProjectorBuilder::ReadFile(kMovies / f.file);
+    ProjectorBuilder projector(300 * 1024);
+    const auto at = static_cast<int64_t>(projector.Append(movie));
+    MovieList without_trailer = Scan(projector);
+    projector.Append(testing::ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+    MovieList list = Scan(projector);
+
+    ASSERT_EQ(list.size(), 1u);
+    const embed_headinf& found = list[0];
+    EXPECT_EQ(found.movie_offset, at);
+    // The trailer's 8 bytes can make the fifth-of-length test pass; what the
+    // signature scan accepts stays found by its signature.
+    if (!without_trailer.empty()) {
+      EXPECT_EQ(found.found_by, FoundBy::kSignature);
+    }
+    if (f.file == "trace_getvariable-exhaustive-8.swf") {
+      EXPECT_EQ(found.found_by, FoundBy::kTrailer);
+    }
+    EXPECT_EQ(std::vector<int32_t>({found.version, found.file_length,
+                                    static_cast<int32_t>(found.rect_bits), found.x_min, found.x_max,
+                                    found.y_min, found.y_max, found.frame_rate, found.frame_count}),
+              std::vector<int32_t>({f.version, f.declared_length, f.nbits, f.x_min, f.x_max,
+                                    f.y_min, f.y_max, f.frame_rate, f.frame_count}));
+    EXPECT_EQ(found.stored_length, movie.size());
+    EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(found)), movie);
+    if (!without_trailer.empty()) {
+      EXPECT_EQ(ProjectorBuilder::ReadFile(without_trailer[0].temp_path),
+                ProjectorBuilder::ReadFile(found.temp_path));
+    }
+    ClearMovieList(&without_trailer);
+    ClearMovieList(&list);
+  }
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST_F(RealMoviesTest, LzmaFormOfEveryMovieHasTheFactsOfItsOriginal) {
+  ProjectorBuilder projector(8192);
+  std::map<int64_t, Facts> expected;
+  std::map<int64_t, std::vector<uint8_t>> stored;
+  for (const auto& f : facts_) {
+    auto movie = ProjectorBuilder::ReadFile(kMovies / f.file);
+    if (f.signature == "CWS") {
+      const auto body = Inflate(movie, static_cast<size_t>(f.declared_length));
+      movie.resize(8);
+      movie.insert(movie.end(), body.begin(), body.end());
+    }
+    const auto lzma = testing::LzmaMovie(movie, {f.frame_count % 2 == 0});
+    const auto at = static_cast<int64_t>(projector.Append(lzma));
+    expected[at] = f;
+    stored[at] = lzma;
+    projector.Pad(16);
+  }
+  projector.Pad(256 * 1024);  // declared lengths stay within five times the file
+  MovieList list = Scan(projector);
+  for (const auto& [at, f] : expected) {
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [at = at](const embed_headinf& r) {
+      return r.movie_offset == at;
+    })) << f.file;
+  }
+  for (const auto& found : list) {
+    ASSERT_TRUE(expected.count(found.movie_offset));
+    const Facts& f = expected[found.movie_offset];
+    SCOPED_TRACE(f.file);
+    EXPECT_EQ(found.compression, Compression::kLzma);
+    EXPECT_EQ(std::vector<int32_t>({found.version, found.file_length,
+                                    static_cast<int32_t>(found.rect_bits), found.x_min, found.x_max,
+                                    found.y_min, found.y_max, found.frame_rate, found.frame_count}),
+              std::vector<int32_t>({f.version, f.declared_length, f.nbits, f.x_min, f.x_max,
+                                    f.y_min, f.y_max, f.frame_rate, f.frame_count}));
+    EXPECT_EQ(ProjectorBuilder::ReadFile(found.temp_path), stored[found.movie_offset]);
+  }
   ClearMovieList(&list);
 }
 

@@ -1,0 +1,155 @@
+// The Windows projector trailer: the movie it names is found even where the
+// signature scan rejects it, exactly once, and hostile trailers add nothing.
+#include "core/projector_trailer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/projector_scanner.h"
+#include "sample/swf_writer.h"
+#include "tests/testing/exact_copies_on.h"
+#include "tests/testing/input_path.h"
+#include "tests/testing/lzma_movie_builder.h"
+#include "tests/testing/projector_builder.h"
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+using testing::ProjectorBuilder;
+using testing::ProjectorTrailer;
+using testing::ScopedTempDir;
+
+// A compressed movie that inflates to far more than five times its size.
+std::vector<uint8_t> HighlyCompressedMovie() {
+  SwfMovieSpec spec;
+  spec.signature = "CWS";
+  spec.tags.assign(20000, 0);
+  return BuildSwfMovie(spec);
+}
+
+class ProjectorTrailerTest : public ::testing::Test {
+ protected:
+  MovieList Scan(const ProjectorBuilder& projector) {
+    projector.WriteTo(input_);
+    MovieList list;
+    EXPECT_TRUE(ScanProjector(input_, &list));
+    return list;
+  }
+  ~ProjectorTrailerTest() override { std::filesystem::remove(input_); }
+
+  std::filesystem::path input_ = testing::UniqueInputPath("pellucid-trailer-input.exe");
+  ScopedTempDir temp_;
+  testing::ExactCopiesOn exact_copies_;
+};
+
+// An uncompressed movie whose declared length runs far past the file's end.
+std::vector<uint8_t> OverlongPlainMovie() {
+  SwfMovieSpec spec;
+  spec.declared_length = 5000;
+  return BuildSwfMovie(spec);
+}
+
+TEST_F(ProjectorTrailerTest, FindsTheLastMovieTheSignatureScanRejects) {
+  for (const auto& movie : {HighlyCompressedMovie(), OverlongPlainMovie()}) {
+    SCOPED_TRACE(std::string(movie.begin(), movie.begin() + 3));
+    ProjectorBuilder projector;
+    projector.Append(movie);
+    MovieList without_trailer = Scan(projector);
+    EXPECT_TRUE(without_trailer.empty()) << "rejected without a trailer";
+    ClearMovieList(&without_trailer);
+    projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+    MovieList list = Scan(projector);
+
+    ASSERT_EQ(list.size(), 1u);
+    const embed_headinf& found = list[0];
+    EXPECT_EQ(found.movie_offset, 4096);
+    EXPECT_EQ(found.found_by, FoundBy::kTrailer);
+    EXPECT_EQ(found.file_length, static_cast<int32_t>(movie[4] | (movie[5] << 8)));
+    EXPECT_EQ(found.x_max, 11000);
+    EXPECT_EQ(found.stored_length, movie.size());
+    EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(found)), movie);
+    ClearMovieList(&list);
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
+}
+
+TEST_F(ProjectorTrailerTest, MovieFoundByItsSignatureIsNotListedAgain) {
+  SwfMovieSpec spec;
+  const auto movie = BuildSwfMovie(spec);
+  ProjectorBuilder projector;
+  projector.Append(movie);
+  projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].found_by, FoundBy::kSignature);
+  ClearMovieList(&list);
+}
+
+TEST_F(ProjectorTrailerTest, HostileTrailersAddNothing) {
+  const auto movie = HighlyCompressedMovie();
+  const auto size = static_cast<uint32_t>(movie.size());
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> tail;  // what follows the movie
+  };
+  const Case cases[] = {
+      {"length 0", ProjectorTrailer(0)},
+      {"length 7", ProjectorTrailer(7)},
+      {"length beyond the file", ProjectorTrailer(size + 4096 + 1)},
+      {"length of 4 GiB", ProjectorTrailer(0xFFFFFFFF)},
+      {"pointing into the movie", ProjectorTrailer(size - 3)},
+      {"pointing in front of the movie", ProjectorTrailer(size + 1)},
+      {"wrong magic", {0x56, 0x34, 0x12, 0xFB, 0, 0, 0, 0}},
+      {"cut trailer", {0x56, 0x34, 0x12, 0xFA, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectorBuilder projector;
+    projector.Append(movie);
+    projector.Append(c.tail);
+    MovieList list = Scan(projector);
+    EXPECT_TRUE(list.empty());
+    ClearMovieList(&list);
+  }
+}
+
+TEST_F(ProjectorTrailerTest, FileThatIsNothingButATrailerHasNoMovie) {
+  ProjectorBuilder projector(0);
+  projector.Append(ProjectorTrailer(0));
+  EXPECT_TRUE(Scan(projector).empty());
+}
+
+TEST_F(ProjectorTrailerTest, LzmaMovieBehindATrailerIsListedOnce) {
+  SwfMovieSpec spec;
+  const auto movie = testing::LzmaMovie(BuildSwfMovie(spec), {false});
+  ProjectorBuilder projector;
+  projector.Append(movie);
+  projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+  MovieList list = Scan(projector);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].compression, Compression::kLzma);
+  EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
+  ClearMovieList(&list);
+}
+
+TEST(FindProjectorTrailerTest, NamesTheBytesInFrontOfIt) {
+  auto image_of = [](uint32_t length) {
+    std::vector<uint8_t> bytes(8, 'x');
+    const auto trailer = ProjectorTrailer(length);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    FileImage image;
+    image.bytes.reset(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), image.bytes.get());
+    image.size = static_cast<uint32_t>(bytes.size());
+    return image;
+  };
+  const auto whole = FindProjectorTrailer(image_of(8));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->offset, 0u);
+  EXPECT_EQ(whole->length, 8u);
+  EXPECT_FALSE(FindProjectorTrailer(image_of(9))) << "beyond the file's start";
+  EXPECT_FALSE(FindProjectorTrailer(image_of(7))) << "shorter than a movie header";
+}
+
+}  // namespace
+}  // namespace pellucid
