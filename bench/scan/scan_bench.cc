@@ -6,15 +6,21 @@
 //   ReadAndMemchr      the floor of that: reading the file into memory and
 //                      one memchr pass over it
 //   SignatureSearch    the search (FindSignatureCandidates + ParseSwfHeader
-//                      on every candidate) over the bytes in memory
+//                      on every candidate) over the bytes in memory, for
+//                      the "FWS" and "CWS" movies
 //   CandidateSearch    FindSignatureCandidates alone: the one pass that
 //                      collects the "FWS" and "CWS" positions
+//   SearchWithLzma     the same search collecting "ZWS" too, each "ZWS"
+//                      candidate read by ParseLzmaMovie: what the LZMA pass
+//                      costs a projector without LZMA movies (its "ZWS" are
+//                      those random bytes hold by chance)
 //   MemchrPass         one memchr pass counting the 'W' bytes
 //   SearchOneByOne     the former search: FindSignature from each candidate,
 //                      once for "FWS", once for "CWS"
 //
-// After the runs, main prints the ratios: the scan over its floor, and the
-// searches over the memchr pass (below 1.0: faster than memchr).
+// After the runs, main prints the ratios: the scan over its floor, the
+// searches over the memchr pass (below 1.0: faster than memchr), and the
+// search with the LZMA pass over the search without it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +34,7 @@
 
 #include "bench/scan/private_temp_folder.h"
 #include "bench/scan/synthetic_projector.h"
+#include "core/lzma_movie.h"
 #include "core/movie_record.h"
 #include "core/projector_scanner.h"
 #include "core/signature_search.h"
@@ -135,6 +142,26 @@ void BM_CandidateSearch(benchmark::State& state) {
   SetThroughput(state);
 }
 
+void BM_SearchWithLzma(benchmark::State& state) {
+  const uint8_t* begin = input->projector.bytes.data();
+  const uint8_t* end = begin + input->projector.bytes.size();
+  const auto image_size = static_cast<uint32_t>(end - begin);
+  size_t movies = 0, lzma_candidates = 0;
+  for (auto _ : state) {
+    const auto candidates = FindSignatureCandidates(begin, end, "FCZ");
+    movies = CountAccepted(begin, end, candidates[0]) + CountAccepted(begin, end, candidates[1]);
+    for (const uint32_t offset : candidates[2]) {
+      embed_headinf record;
+      if (ParseLzmaMovie(begin + offset, end, image_size, record)) ++movies;
+    }
+    lzma_candidates = candidates[2].size();
+    benchmark::DoNotOptimize(movies);
+  }
+  state.counters["movies"] = static_cast<double>(movies);
+  state.counters["zws"] = static_cast<double>(lzma_candidates);
+  SetThroughput(state);
+}
+
 void BM_SearchOneByOne(benchmark::State& state) {
   const uint8_t* begin = input->projector.bytes.data();
   const uint8_t* end = begin + input->projector.bytes.size();
@@ -218,6 +245,7 @@ int main(int argc, char** argv) {
            {"ReadAndMemchr", BM_ReadAndMemchr},
            {"SignatureSearch", BM_SignatureSearch},
            {"CandidateSearch", BM_CandidateSearch},
+           {"SearchWithLzma", BM_SearchWithLzma},
            {"SearchOneByOne", BM_SearchOneByOne},
            {"MemchrPass", BM_MemchrPass}}) {
     benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -231,5 +259,6 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("SignatureSearch", "MemchrPass");
   reporter.PrintRatio("CandidateSearch", "MemchrPass");
   reporter.PrintRatio("SearchOneByOne", "MemchrPass");
+  reporter.PrintRatio("SearchWithLzma", "SignatureSearch");
   return 0;
 }
