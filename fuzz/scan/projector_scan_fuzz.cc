@@ -1,5 +1,6 @@
 // The projector scan of an arbitrary file image: the input is written to a
-// file, scanned, and the movie list cleared again. Everything happens in a
+// file, scanned (with exact copies of the stored movies), and the movie list
+// cleared again. Everything happens in a
 // private folder made once at start; TMPDIR points at its "tmp" subfolder,
 // so the temporary movies land there and it must be empty after the list is
 // cleared.
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/exact_copies.h"
 #include "core/movie_record.h"
 #include "core/projector_scanner.h"
 #include "fuzz/scan/fuzz_check.h"
@@ -66,26 +68,80 @@ std::vector<uint8_t> ReadStart(const fs::path& path, size_t count) {
   return bytes;
 }
 
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The order of the passes: "FWS", "CWS", "ZWS" movies, then the trailer's.
+int PassOf(const pellucid::embed_headinf& record, uint8_t first_letter) {
+  if (record.found_by == pellucid::FoundBy::kTrailer) return 3;
+  switch (first_letter | 0x20) {
+    case 'f':
+      return 0;
+    case 'c':
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+// The trailer's record: the last 8 bytes name exactly its extent, and no
+// other record starts there.
+void CheckTrailerRecord(const pellucid::MovieList& list, const pellucid::embed_headinf& record,
+                        const uint8_t* data, size_t size) {
+  Require(size >= 8 && data[size - 8] == 0x56 && data[size - 7] == 0x34 && data[size - 6] == 0x12 &&
+              data[size - 5] == 0xFA,
+          "trailer present");
+  const uint32_t length = data[size - 4] | (data[size - 3] << 8) | (data[size - 2] << 16) |
+                          (static_cast<uint32_t>(data[size - 1]) << 24);
+  Require(record.stored_length == length &&
+              static_cast<size_t>(record.movie_offset) + length + 8 == size,
+          "trailer movie is the bytes in front of the trailer");
+  Require(&record == &list.back(), "trailer movie last");
+  for (const auto& other : list) {
+    Require(&other == &record || other.movie_offset != record.movie_offset,
+            "no second record at the trailer movie's offset");
+  }
+}
+
 // Each record names a temporary file that starts with the 8 header bytes
-// found at the record's offset; "FWS" movies come first, each pass in file
-// order.
+// found at the record's offset (an LZMA movie's file is its stored bytes),
+// and an exact copy of its stored bytes; the passes come in order, each in
+// file order.
 void CheckList(const pellucid::MovieList& list, const uint8_t* data, size_t size) {
-  bool in_compressed_pass = false;
+  int pass = 0;
   int64_t last_offset = -1;
   for (const auto& record : list) {
     Require(record.movie_offset >= 0 && static_cast<size_t>(record.movie_offset) + 8 <= size,
             "offset inside the input");
     const uint8_t* found = data + record.movie_offset;
-    const bool compressed = (found[0] | 0x20) == 'c';
-    Require(compressed == (record.compressed == 1), "compression from the signature");
-    if (compressed && !in_compressed_pass) in_compressed_pass = true, last_offset = -1;
-    Require(compressed == in_compressed_pass, "uncompressed movies first");
+    const int record_pass = PassOf(record, found[0]);
+    Require(record_pass >= pass, "passes in order");
+    if (record_pass > pass) pass = record_pass, last_offset = -1;
     Require(record.movie_offset > last_offset, "file order within a pass");
     last_offset = record.movie_offset;
+    const bool zlib = (found[0] | 0x20) == 'c', lzma = (found[0] | 0x20) == 'z';
+    Require(record.compression == (zlib   ? pellucid::Compression::kZlib
+                                   : lzma ? pellucid::Compression::kLzma
+                                          : pellucid::Compression::kNone),
+            "compression from the signature");
+    Require((zlib || lzma) == (record.compressed == 1), "compressed flag");
     Require(record.signature == std::string(found, found + 3), "signature as found");
     Require(record.body == nullptr && record.movie_start == nullptr, "working pointers dropped");
-    Require(ReadStart(record.temp_path, 8) == std::vector<uint8_t>(found, found + 8),
-            "temporary file starts with the header as found");
+    Require(record.stored_length >= 8 &&
+                static_cast<size_t>(record.movie_offset) + record.stored_length <= size,
+            "stored bytes inside the input");
+    const std::vector<uint8_t> stored(found, found + record.stored_length);
+    Require(ReadAll(pellucid::ExactCopyPath(record)) == stored, "exact copy is the stored bytes");
+    if (lzma) {
+      Require(ReadAll(record.temp_path) == stored, "LZMA temporary file is the stored bytes");
+    } else {
+      Require(ReadStart(record.temp_path, 8) == std::vector<uint8_t>(found, found + 8),
+              "temporary file starts with the header as found");
+    }
+    if (record.found_by == pellucid::FoundBy::kTrailer)
+      CheckTrailerRecord(list, record, data, size);
   }
 }
 
@@ -93,6 +149,7 @@ void CheckList(const pellucid::MovieList& list, const uint8_t* data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Folders& folders = PrivateFolders();
+  pellucid::SetExactCopiesWanted(true);
   WriteFile(folders.input, data, size);
 
   pellucid::MovieList list;

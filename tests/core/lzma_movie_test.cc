@@ -86,9 +86,9 @@ TEST(LzmaMovieTest, FactsEqualThoseOfTheUncompressedFormWithAndWithoutEndMarker)
       {"no end marker", PlainMovie(), {false, 1u << 16, "ZWS"}},
       {"lower case, no end marker", PlainMovie(65535), {false, 1u << 16, "zwS"}},
       // Needs more than the first 1 MiB dictionary: decoding must grow it.
-      {"repeat beyond 1 MiB", MovieWithDistantRepeat(3u << 20), {true, 8u << 20, "ZWS"}},
+      {"repeat beyond 1 MiB", MovieWithDistantRepeat(3u << 19), {true, 8u << 20, "ZWS"}},
       {"repeat beyond 1 MiB, no end marker",
-       MovieWithDistantRepeat(3u << 20),
+       MovieWithDistantRepeat(3u << 19),
        {false, 8u << 20, "ZWS"}},
   };
   for (const Case& c : cases) {
