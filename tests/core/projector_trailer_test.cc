@@ -99,6 +99,14 @@ TEST_F(ProjectorTrailerTest, HostileTrailersAddNothing) {
       {"length of 4 GiB", ProjectorTrailer(0xFFFFFFFF)},
       {"pointing into the movie", ProjectorTrailer(size - 3)},
       {"pointing in front of the movie", ProjectorTrailer(size + 1)},
+      {"pointing at a header the reader rejects",
+       [] {
+         std::vector<uint8_t> tail = {'F', 'W', 'S', 0, 16, 0, 0, 0};  // version 0
+         tail.resize(16, 0x40);
+         const auto trailer = ProjectorTrailer(16);
+         tail.insert(tail.end(), trailer.begin(), trailer.end());
+         return tail;
+       }()},
       {"wrong magic", {0x56, 0x34, 0x12, 0xFB, 0, 0, 0, 0}},
       {"cut trailer", {0x56, 0x34, 0x12, 0xFA, 0, 0, 0}},
   };
