@@ -1,9 +1,13 @@
 #include "platform/file_copy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/file_error.h"
@@ -39,28 +43,65 @@ void CopyContent(int from, int to, const std::filesystem::path& source,
   }
 }
 
+struct PartialCopy {
+  std::filesystem::path path;
+  int fd;
+};
+
+// A hidden name in `folder`, created exclusively and registered.
+PartialCopy CreatePartialCopy(const std::filesystem::path& folder) {
+  for (unsigned number = 0;; ++number) {
+    auto path = folder / (".pellucid-" + std::to_string(number) + ".part");
+    const int fd = CreateRegisteredFile(path, 0644);
+    if (fd >= 0) return {std::move(path), fd};
+    if (errno != EEXIST || number == 1'000'000) ThrowFileErrorFromErrno(errno, path);
+  }
+}
+
+bool NameIsTaken(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Gives the complete copy its name; false when `target` exists by then.
+bool MoveIntoPlace(const std::filesystem::path& part, const std::filesystem::path& target) {
+  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    ForgetFile(part);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+    ThrowFileErrorFromErrno(errno, target);
+  // File systems without an exclusive rename: a hard link is exclusive too.
+  if (::link(part.c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    ThrowFileErrorFromErrno(errno, target);
+  }
+  RemoveTempFile(part);
+  return true;
+}
+
 }  // namespace
 
 CopyOutcome CopyFileExclusive(const std::filesystem::path& source,
                               const std::filesystem::path& target) {
   UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) ThrowFileErrorFromErrno(errno, source);
-  UniqueFd to(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (to.get() < 0) {
-    if (errno == EEXIST) return CopyOutcome::kTargetExists;
-    ThrowFileErrorFromErrno(errno, target);
-  }
-  TrackFileUntilComplete(target);
+  if (NameIsTaken(target)) return CopyOutcome::kTargetExists;
+  const PartialCopy partial = CreatePartialCopy(target.parent_path());
+  const std::filesystem::path& part = partial.path;
+  UniqueFd to(partial.fd);
   try {
     CopyContent(from.get(), to.get(), source, target);
     if (to.Close() != 0) ThrowFileErrorFromErrno(errno, target);
+    if (MoveIntoPlace(part, target)) return CopyOutcome::kCopied;
   } catch (...) {
     to.Close();
-    RemoveTempFile(target);
+    RemoveTempFile(part);
     throw;
   }
-  ForgetFile(target);
-  return CopyOutcome::kCopied;
+  RemoveTempFile(part);
+  return CopyOutcome::kTargetExists;
 }
 
 }  // namespace pellucid

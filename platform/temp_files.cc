@@ -1,11 +1,13 @@
 #include "platform/temp_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <map>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -96,13 +98,20 @@ bool NameIsTaken(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+bool IsWritableFolder(const char* folder) {
+  struct stat info {};
+  return folder != nullptr && *folder != '\0' && ::stat(folder, &info) == 0 &&
+         S_ISDIR(info.st_mode) && ::access(folder, W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
+// As POSIX tools do: TMPDIR, then /tmp. The program's own folder (the
+// Windows fallback) comes last, for a system where neither can be written.
 std::filesystem::path TemporaryFolder() {
-  std::error_code error;
-  auto folder = std::filesystem::temp_directory_path(error);
-  if (error || folder.empty()) return GetModuleFolder();
-  return folder;
+  if (const char* tmpdir = std::getenv("TMPDIR"); IsWritableFolder(tmpdir)) return tmpdir;
+  if (IsWritableFolder("/tmp")) return "/tmp";
+  return GetModuleFolder();
 }
 
 std::filesystem::path MakeTempFileName(std::string_view prefix, std::string_view extension) {
@@ -150,6 +159,13 @@ bool RemoveTempFile(const std::filesystem::path& path) {
   std::lock_guard guard(RegisterLock());
   Unregister(path);
   return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+int CreateRegisteredFile(const std::filesystem::path& path, unsigned mode) {
+  std::lock_guard guard(RegisterLock());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd >= 0) Registered().insert(path);
+  return fd;
 }
 
 void TrackFileUntilComplete(const std::filesystem::path& path) {

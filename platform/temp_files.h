@@ -10,8 +10,8 @@
 
 namespace pellucid {
 
-// The system's temporary folder (honours TMPDIR); the program's own folder
-// when the system names none.
+// The temporary folder: TMPDIR when it names a writable folder, else /tmp;
+// the program's own folder only when neither can be written.
 std::filesystem::path TemporaryFolder();
 
 // The first name "<folder><prefix><n>.<extension>" (n = 0, 1, ...) under which
@@ -42,6 +42,11 @@ CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extensi
 // Deletes a registered temporary file (a missing file is not an error) and
 // forgets it. Returns false when a file existed and could not be deleted.
 bool RemoveTempFile(const std::filesystem::path& path);
+
+// Creates `path` exclusively (O_EXCL, never following a link) with `mode`
+// and registers it in the same step, so no signal can leave it behind
+// unregistered. Returns the open descriptor, or -1 with errno set.
+int CreateRegisteredFile(const std::filesystem::path& path, unsigned mode);
 
 // Registers a file that is being written and must not survive an
 // interrupted run (for instance an output file until its copy completes);

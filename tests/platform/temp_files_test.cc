@@ -156,13 +156,27 @@ TEST(TempFilesTest, RemovingAMissingFileSucceeds) {
   EXPECT_TRUE(RemoveTempFile(dir.path() / "~tmp9.swf"));
 }
 
-TEST(TempFilesTest, UnwritableFolderRaisesFileError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write to any folder";
+TEST(TempFilesTest, UnusableTmpdirFallsBackToTmpNotToTheProgramsFolder) {
+  if (!std::filesystem::is_directory("/tmp") || ::access("/tmp", W_OK | X_OK) != 0)
+    GTEST_SKIP() << "/tmp is not a writable folder here";
   ScopedTempDir dir;
-  std::filesystem::permissions(
-      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_THROW(CreateTempFile("~tmp", "swf"), FileError);
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  const auto file = dir.path() / "a-file";
+  std::ofstream(file) << "x";
+  const std::string cases[] = {"", (dir.path() / "missing").string(), file.string()};
+  for (const auto& tmpdir : cases) {
+    ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    EXPECT_EQ(TemporaryFolder(), "/tmp") << "TMPDIR=" << tmpdir;
+  }
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(TemporaryFolder(), "/tmp");
+  ::setenv("TMPDIR", dir.path().c_str(), 1);
+  EXPECT_EQ(TemporaryFolder(), dir.path());
+  if (::geteuid() != 0) {  // root can write to any folder
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(TemporaryFolder(), "/tmp");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  }
 }
 
 }  // namespace

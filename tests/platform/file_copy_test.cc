@@ -1,0 +1,77 @@
+#include "platform/file_copy.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+using testing::ScopedTempDir;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FileCopyTest, CopiesUnderTheTargetNameAndNeverReplacesWhatIsThere) {
+  ScopedTempDir dir;
+  const auto source = dir.path() / "source";
+  std::ofstream(source) << "movie bytes";
+  EXPECT_EQ(CopyFileExclusive(source, dir.path() / "new.swf"), CopyOutcome::kCopied);
+  EXPECT_EQ(ReadText(dir.path() / "new.swf"), "movie bytes");
+
+  std::ofstream(dir.path() / "taken.swf") << "mine";
+  ASSERT_EQ(::symlink("nowhere", (dir.path() / "link.swf").c_str()), 0);
+  EXPECT_EQ(CopyFileExclusive(source, dir.path() / "taken.swf"), CopyOutcome::kTargetExists);
+  EXPECT_EQ(CopyFileExclusive(source, dir.path() / "link.swf"), CopyOutcome::kTargetExists);
+  EXPECT_EQ(ReadText(dir.path() / "taken.swf"), "mine");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{"link.swf", "new.swf", "source", "taken.swf"}));
+}
+
+// A copy killed half-way (no clean-up can run) must not leave a partial
+// file under the target's name, where later runs would take it for a movie.
+TEST(FileCopyTest, KilledCopyNeverLeavesAPartialTarget) {
+  ScopedTempDir dir;
+  const auto source = dir.path() / "source.fifo";  // lets the test hold the copy half-way
+  const auto out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CopyFileExclusive(source, out / "movie.swf");
+    ::_exit(0);
+  }
+  const int writer = ::open(source.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::vector<char> half(64 * 1024, 'x');
+  ASSERT_EQ(::write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+  // Wait until the copy has written something somewhere in the folder.
+  bool written = false;
+  for (int i = 0; i < 5000 && !written; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      written = written || entry.file_size() > 0;
+    if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(writer);
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(std::filesystem::exists(out / "movie.swf"));
+}
+
+}  // namespace
+}  // namespace pellucid
