@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_error.h"
 #include "platform/unique_fd.h"
@@ -12,7 +14,10 @@
 namespace pellucid {
 namespace {
 
-// Reads up to `size` bytes; fewer only when the file ends early.
+constexpr const char* kIsAFolder = "is a folder";
+constexpr const char* kNotARegularFile = "not a regular file";
+
+// Reads up to `size` bytes; fewer only when the input ends early.
 uint64_t ReadFully(int fd, uint8_t* out, uint64_t size, const std::filesystem::path& path) {
   uint64_t done = 0;
   while (done < size) {
@@ -27,7 +32,57 @@ uint64_t ReadFully(int fd, uint8_t* out, uint64_t size, const std::filesystem::p
   return done;
 }
 
+void ReadRegularFile(int fd, uint64_t size, const std::filesystem::path& path, FileImage& image) {
+  RefuseOversizedInput(size, path);
+  if (size == 0) return;
+  image.bytes.reset(new uint8_t[size]);
+  image.size = static_cast<uint32_t>(ReadFully(fd, image.bytes.get(), size, path));
+}
+
+// A pipe's length is unknown: the buffer grows until the writer is done.
+void ReadStream(int fd, const std::filesystem::path& path, FileImage& image) {
+  // Wait for data from now on; a FIFO without a writer still ends at once.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    ThrowFileErrorFromErrno(errno, path);
+  image.from_stream = true;
+  uint64_t capacity = 0, size = 0;
+  for (;;) {
+    if (size == capacity) {
+      RefuseOversizedInput(capacity, path);
+      const uint64_t grown =
+          std::min<uint64_t>(std::max<uint64_t>(capacity * 2, 1 << 16), kMaxInputSize + 1);
+      std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
+      if (size > 0) std::memcpy(bigger.get(), image.bytes.get(), size);
+      image.bytes = std::move(bigger);
+      capacity = grown;
+    }
+    const uint64_t got = ReadFully(fd, image.bytes.get() + size, capacity - size, path);
+    size += got;
+    if (size < capacity) break;  // the writer closed its end
+  }
+  RefuseOversizedInput(size, path);
+  image.size = static_cast<uint32_t>(size);
+}
+
 }  // namespace
+
+void RefuseNonRegularFile(mode_t mode, const std::filesystem::path& path) {
+  // Windows answers "access denied" when a folder is opened as a file; the
+  // report keeps that cause, the detail says what the input really is.
+  if (S_ISDIR(mode)) throw FileError(FileErrorCause::kAccessDenied, path, kIsAFolder);
+  const char* what = S_ISCHR(mode)    ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISSOCK(mode) ? "a socket"
+                     : S_ISFIFO(mode) ? "a pipe"
+                                      : "of an unknown type";
+  throw FileError(FileErrorCause::kGeneric, path,
+                  std::string(kNotARegularFile) + " (" + what + ")");
+}
+
+bool IsNonRegularFileRefusal(const FileError& error) {
+  return error.detail() == kIsAFolder || error.detail().rfind(kNotARegularFile, 0) == 0;
+}
 
 void RefuseOversizedInput(uint64_t size, const std::filesystem::path& path) {
   if (size > kMaxInputSize) {
@@ -36,23 +91,26 @@ void RefuseOversizedInput(uint64_t size, const std::filesystem::path& path) {
   }
 }
 
-bool ReadFileImage(const std::filesystem::path& path, FileImage& image) {
+int ReadInputImage(const std::filesystem::path& path, FileImage& image) {
   image = FileImage{};
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
-  if (S_ISDIR(info.st_mode)) return false;
-  const auto size = static_cast<uint64_t>(info.st_size);
-  RefuseOversizedInput(size, path);
-  if (size == 0) return false;
-  image.bytes.reset(new uint8_t[size]);
-  image.size = static_cast<uint32_t>(ReadFully(fd.get(), image.bytes.get(), size, path));
-  if (image.size == 0) {
-    image = FileImage{};
-    return false;
+  if (S_ISREG(info.st_mode)) {
+    ReadRegularFile(fd.get(), static_cast<uint64_t>(info.st_size), path, image);
+  } else if (S_ISFIFO(info.st_mode)) {
+    ReadStream(fd.get(), path, image);
+  } else {
+    RefuseNonRegularFile(info.st_mode, path);
   }
-  return true;
+  if (image.size == 0) image.bytes.reset();
+  return 0;
+}
+
+bool ReadFileImage(const std::filesystem::path& path, FileImage& image) {
+  return ReadInputImage(path, image) == 0 && image.size > 0;
 }
 
 }  // namespace pellucid

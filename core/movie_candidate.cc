@@ -27,9 +27,13 @@ bool NeedsExactCopy(const embed_headinf& record, const uint8_t* region_end) {
 }  // namespace
 
 bool AppendMovieIfAccepted(const uint8_t* candidate, const uint8_t* region_end, uint32_t image_size,
-                           embed_headinf located, TempMovieWriter& writer) {
+                           embed_headinf located, TempMovieWriter& writer, ImportBudget& budget) {
   InflatedBody inflated;
-  if (!ParseSwfHeader(candidate, region_end, image_size, located, inflated)) return false;
+  uint64_t inflated_bytes = 0;
+  const bool accepted = ParseSwfHeader(candidate, region_end, image_size, located, inflated,
+                                       /*length_vouched=*/false, &inflated_bytes);
+  budget.ChargeInflated(inflated_bytes);
+  if (!accepted) return false;
   AppendAcceptedMovie(candidate, region_end, std::move(located), std::move(inflated), writer);
   return true;
 }

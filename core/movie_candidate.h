@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/import_budget.h"
 #include "core/movie_record.h"
 #include "core/temp_movie_writer.h"
 
@@ -14,10 +15,11 @@ namespace pellucid {
 // temporary file are filled in here. The writer appends the record with its
 // working pointers cleared, since the region and the inflated body do not
 // outlive the scan, and writes its file (perhaps still after this returns:
-// the region must live until the writer's Finish). Returns whether a movie
-// was appended.
+// the region must live until the writer's Finish). The bytes inflated are
+// charged to `budget` here, the bytes written by the writer. Returns whether
+// a movie was appended.
 bool AppendMovieIfAccepted(const uint8_t* candidate, const uint8_t* region_end, uint32_t image_size,
-                           embed_headinf located, TempMovieWriter& writer);
+                           embed_headinf located, TempMovieWriter& writer, ImportBudget& budget);
 
 // The tail of the step for a record whose header the caller has accepted
 // (header facts, `compression`, `stored_length` and `body` filled, with

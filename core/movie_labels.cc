@@ -22,6 +22,14 @@ std::filesystem::path PathWithoutExtension(const std::filesystem::path& path) {
   return path.parent_path() / name.substr(0, StemLength(name));
 }
 
+std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path) {
+  std::string name = PathWithoutExtension(path).filename().string();
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  }
+  return path.parent_path() / name;
+}
+
 std::string MovieLabel(const std::string& base_name, size_t index) {
   return base_name + "[" + std::to_string(index) + "].swf";
 }

@@ -15,6 +15,11 @@ std::string InputBaseName(const std::filesystem::path& path);
 // `path` without the extension of its file name (same rule).
 std::filesystem::path PathWithoutExtension(const std::filesystem::path& path);
 
+// The output folder proposed for an input: `path` without its extension,
+// with every control character of that last name (below U+0020, and DEL)
+// replaced by "_", since output folder paths may not hold them.
+std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path);
+
 // "%s[%d].swf" with the base name and the movie's index.
 std::string MovieLabel(const std::string& base_name, size_t index);
 

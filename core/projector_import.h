@@ -2,24 +2,57 @@
 // movies of one projector file, found by the scan that fits its kind.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
+#include "core/import_budget.h"
 #include "core/movie_record.h"
+#include "platform/file_error.h"
 
 namespace pellucid {
 
 enum class ProjectorKind { kPlain, kRar };
 
+// Why an import stopped before the end of its input: the cost budget that
+// was reached, and its size in bytes.
+struct BudgetStop {
+  BudgetLimit limit = BudgetLimit::kNone;  // kWritten or kInflated
+  uint64_t limit_bytes = 0;
+};
+
 struct ImportOutcome {
   ProjectorKind kind = ProjectorKind::kPlain;
-  bool readable = false;  // false: the file could not be opened, or is empty
-  int open_error = 0;     // errno of a failed open (0 for an empty file)
+  // False when the input could not be opened, was empty, was refused or a
+  // file error ended the import before any scan.
+  bool readable = false;
+  int open_error = 0;        // errno of a failed open (0 otherwise)
+  bool from_stream = false;  // the input was a pipe or FIFO, read to its end
+  // The input was refused unread: a folder, device or socket (`error` says
+  // which; a folder carries the "access denied" cause).
+  bool not_regular_file = false;
+  // A file error that refused the input or ended the import (for instance the
+  // temporary archive copy could not be written). The list keeps the movies
+  // found before it, each with its temporary file.
+  std::optional<FileError> error;
+  // Set when the import stopped adding movies at its cost budget; the list
+  // holds the movies found until then.
+  std::optional<BudgetStop> budget_stop;
+
+  // Whether the whole input was scanned.
+  bool complete() const { return readable && !error && !budget_stop; }
 };
 
 // Clears `list`, then fills it with the movies of `path`: a RAR-packaged
 // projector is scanned as such first and, when that yields no movie, scanned
-// again as a plain projector. File errors raised
-// by the scan propagate (the list keeps what was found before the error).
+// again as a plain projector. The input is read once, without blocking on
+// something that is not a file; a pipe is read to its end. Nothing is shown
+// to the user here: the outcome says what happened. Only allocation failures
+// propagate (std::bad_alloc).
 ImportOutcome ImportProjector(const std::filesystem::path& path, MovieList& list);
+
+// A plain-language English sentence for a budget stop, for logs and the
+// command line.
+std::string DescribeBudgetStop(const BudgetStop& stop);
 
 }  // namespace pellucid

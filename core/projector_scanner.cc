@@ -10,19 +10,21 @@ namespace pellucid {
 namespace {
 
 void ScanCandidates(const FileImage& image, const std::vector<uint32_t>& offsets,
-                    TempMovieWriter& writer) {
+                    TempMovieWriter& writer, ImportBudget& budget) {
   for (const uint32_t offset : offsets) {
+    if (budget.Exhausted()) return;
     embed_headinf located;
     located.movie_offset = offset;
     AppendMovieIfAccepted(image.begin() + offset, image.end(), image.size, std::move(located),
-                          writer);
+                          writer, budget);
   }
 }
 
 // LZMA movies, which the reader of the other two kinds does not read.
 void ScanLzmaCandidates(const FileImage& image, const std::vector<uint32_t>& offsets,
-                        TempMovieWriter& writer) {
+                        TempMovieWriter& writer, const ImportBudget& budget) {
   for (const uint32_t offset : offsets) {
+    if (budget.Exhausted()) return;
     embed_headinf record;
     record.movie_offset = offset;
     const uint8_t* candidate = image.begin() + offset;
@@ -38,20 +40,25 @@ bool ScanProjector(const std::filesystem::path& path, MovieList* list) {
   if (list == nullptr) return false;
   FileImage image;
   if (!ReadFileImage(path, image)) return false;
+  ImportBudget budget = ImportBudget::ForInputSize(image.size);
+  ScanProjectorImage(image, *list, budget);
+  return true;
+}
+
+void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget) {
   // One pass finds every kind; every "FWS" candidate is then read before any
   // "CWS" one, and those before any "ZWS" one, so the list holds the
   // uncompressed movies first. The trailer's movie comes last.
   const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FCZ");
   // Compressed movies are recompressed on worker threads while the scan
   // goes on; the writer is done with the image before the image goes.
-  const size_t first_record = list->size();
-  TempMovieWriter writer(*list, DefaultRecompressionWorkers());
-  ScanCandidates(image, candidates[0], writer);
-  ScanCandidates(image, candidates[1], writer);
-  ScanLzmaCandidates(image, candidates[2], writer);
-  AppendTrailerMovie(image, *list, first_record, writer);
+  const size_t first_record = list.size();
+  TempMovieWriter writer(list, DefaultRecompressionWorkers(), &budget);
+  ScanCandidates(image, candidates[0], writer, budget);
+  ScanCandidates(image, candidates[1], writer, budget);
+  ScanLzmaCandidates(image, candidates[2], writer, budget);
+  if (!budget.Exhausted()) AppendTrailerMovie(image, list, first_record, writer);
   writer.Finish();
-  return true;
 }
 
 }  // namespace pellucid

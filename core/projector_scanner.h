@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/import_budget.h"
 #include "core/movie_record.h"
 
 namespace pellucid {
@@ -21,5 +22,11 @@ namespace pellucid {
 // temporary movie) and allocation failures propagate; the records appended
 // before stay in the list.
 bool ScanProjector(const std::filesystem::path& path, MovieList* list);
+
+struct FileImage;
+
+// The same two passes over an image already read. Stops adding movies once
+// `budget` is exhausted (the caller can ask it why).
+void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget);
 
 }  // namespace pellucid

@@ -1,5 +1,9 @@
 #include "core/rar_projector.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
+#include "platform/unique_fd.h"
 #include "platform/utf.h"
 #include "rar/rar_reader.h"
 
@@ -20,7 +25,6 @@ namespace {
 
 constexpr char kRarMarker[4] = {'R', 'a', 'r', '!'};
 constexpr size_t kMoviePrefix = 5;  // member bytes in front of the movie header
-constexpr size_t kCopyPiece = 4096;
 
 struct Freer {
   void operator()(void* block) const { std::free(block); }
@@ -77,46 +81,36 @@ void ReportFileError(const FileError& error) {
   GetMessageBoxes().ReportFileError(error, MessageIcon::kWarning);
 }
 
-UniqueFile OpenForReading(const std::filesystem::path& path) {
-  UniqueFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) ThrowFileErrorFromErrno(errno, path);
-  return file;
-}
-
-uint64_t FileLength(std::FILE* file, const std::filesystem::path& path) {
-  if (std::fseek(file, 0, SEEK_END) != 0) ThrowFileErrorFromErrno(errno, path);
-  const long length = std::ftell(file);
-  if (length < 0) ThrowFileErrorFromErrno(errno, path);
-  return static_cast<uint64_t>(length);
-}
-
-void CopyArchivePart(std::FILE* input, const std::filesystem::path& input_path, ArchiveCopy& copy) {
-  if (std::fseek(input, static_cast<long>(kRarStubSize), SEEK_SET) != 0)
-    ThrowFileErrorFromErrno(errno, input_path);
-  unsigned char piece[kCopyPiece];
-  for (size_t got; (got = std::fread(piece, 1, sizeof piece, input)) > 0;) {
-    if (std::fwrite(piece, 1, got, copy.file()) != got) ThrowFileErrorFromErrno(errno, copy.path());
-  }
-  if (std::ferror(input)) ThrowFileErrorFromErrno(EIO, input_path);
+// The archive part goes to disk because the RAR reader reads archives only
+// by path; it comes from the image already in memory, so the input is read
+// once and a stream can be scanned too.
+void CopyArchivePart(const FileImage& image, ArchiveCopy& copy) {
+  const uint8_t* archive = image.begin() + kRarStubSize;
+  const size_t size = image.size - kRarStubSize;
+  if (std::fwrite(archive, 1, size, copy.file()) != size)
+    ThrowFileErrorFromErrno(errno, copy.path());
   copy.Close();
 }
 
 // Reads the movie at byte 5 of one member's data and, when it is accepted,
 // writes it and appends its record.
 void ReadMemberMovie(const unsigned char* data, uint32_t size, uint32_t archive_size,
-                     const char* stored_name, TempMovieWriter& writer) {
+                     const char* stored_name, TempMovieWriter& writer, ImportBudget& budget) {
   if (size < kMoviePrefix + 8) return;
   embed_headinf located;
   located.movie_offset = kMoviePrefix;
   located.member_name = stored_name;
-  AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), writer);
+  AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), writer,
+                        budget);
 }
 
-void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list) {
+void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list,
+                 ImportBudget& budget) {
   const MemberList members(archive);
   // Written in turn: each member's data is released before the next one.
-  TempMovieWriter writer(list, 0);
-  for (const rar_member_entry* entry = members.head(); entry != nullptr; entry = entry->next) {
+  TempMovieWriter writer(list, 0, &budget);
+  for (const rar_member_entry* entry = members.head(); entry != nullptr && !budget.Exhausted();
+       entry = entry->next) {
     // The stored bytes go back to the reader unchanged; only the extension
     // test looks at the decoded text.
     if (!HasSwfExtension(DecodeMemberName(entry->name))) continue;
@@ -125,38 +119,55 @@ void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, Mo
     const int extracted = rar_extract_member(archive.c_str(), entry->name, &raw, &size);
     const MemberData data(raw);
     if (!extracted) continue;
-    ReadMemberMovie(data.get(), size, archive_size, entry->name, writer);
+    budget.ChargeInflated(size);
+    ReadMemberMovie(data.get(), size, archive_size, entry->name, writer, budget);
   }
 }
 
-bool ScanArchivePart(const std::filesystem::path& path, MovieList& list) {
-  UniqueFile input = OpenForReading(path);
-  const uint64_t length = FileLength(input.get(), path);
-  if (length <= kRarStubSize) return false;
-  RefuseOversizedInput(length, path);
-  const auto archive_size = static_cast<uint32_t>(length - kRarStubSize);
-  ArchiveCopy copy;
-  CopyArchivePart(input.get(), path, copy);
-  ScanMembers(copy.path(), archive_size, list);
-  return true;
+// Reads the marker without taking more of the input: a regular file only,
+// opened without blocking.
+bool HasRarMarker(const std::filesystem::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) ThrowFileErrorFromErrno(errno, path);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
+  if (!S_ISREG(info.st_mode)) RefuseNonRegularFile(info.st_mode, path);
+  if (static_cast<uint64_t>(info.st_size) <= kRarStubSize) return false;
+  char marker[4];
+  ssize_t got;
+  do {
+    got = ::pread(fd.get(), marker, sizeof marker, static_cast<off_t>(kRarStubSize));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) ThrowFileErrorFromErrno(errno, path);
+  return got == sizeof marker && std::equal(marker, marker + 4, kRarMarker);
 }
 
 }  // namespace
 
 bool IsRarPackaged(const std::filesystem::path& path) {
   try {
-    UniqueFile file = OpenForReading(path);
-    if (FileLength(file.get(), path) <= kRarStubSize) return false;
-    if (std::fseek(file.get(), static_cast<long>(kRarStubSize), SEEK_SET) != 0)
-      ThrowFileErrorFromErrno(errno, path);
-    char marker[4];
-    const size_t got = std::fread(marker, 1, sizeof marker, file.get());
-    if (got < sizeof marker && std::ferror(file.get())) ThrowFileErrorFromErrno(EIO, path);
-    return got == sizeof marker && std::equal(marker, marker + 4, kRarMarker);
+    return HasRarMarker(path);
   } catch (const FileError& error) {
     ReportFileError(error);
     return false;
   }
+}
+
+bool IsRarPackaged(const FileImage& image) {
+  return image.size > kRarStubSize &&
+         std::equal(kRarMarker, kRarMarker + 4, image.begin() + kRarStubSize);
+}
+
+void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget) {
+  if (image.size <= kRarStubSize) return;
+  // The archive reader keeps one process-wide state: one scan at a time.
+  static std::mutex reader_lock;
+  std::lock_guard guard(reader_lock);
+  const auto archive_size = static_cast<uint32_t>(image.size - kRarStubSize);
+  ArchiveCopy copy;
+  CopyArchivePart(image, copy);
+  budget.ChargeWritten(archive_size);
+  ScanMembers(copy.path(), archive_size, list, budget);
 }
 
 bool HasSwfExtension(const std::u16string& name) {
@@ -184,11 +195,13 @@ std::u16string DecodeMemberName(const std::string& stored) {
 
 bool ScanRarProjector(const std::filesystem::path& path, MovieList* list) {
   if (list == nullptr) return false;
-  // The archive reader keeps one process-wide state: one scan at a time.
-  static std::mutex reader_lock;
-  std::lock_guard guard(reader_lock);
   try {
-    return ScanArchivePart(path, *list);
+    FileImage image;
+    if (const int error = ReadInputImage(path, image)) ThrowFileErrorFromErrno(error, path);
+    if (image.size <= kRarStubSize) return false;
+    ImportBudget budget = ImportBudget::ForInputSize(image.size);
+    ScanRarImage(image, *list, budget);
+    return true;
   } catch (const FileError& error) {
     ReportFileError(error);
     return false;

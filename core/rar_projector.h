@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/import_budget.h"
 #include "core/movie_record.h"
 
 namespace pellucid {
@@ -20,6 +21,11 @@ constexpr uint64_t kRarStubSize = 96256;
 // it. A file that cannot be read is reported to the user (file-error report,
 // OK button, warning icon) and answered with false.
 bool IsRarPackaged(const std::filesystem::path& path);
+
+struct FileImage;
+
+// The same test on an input already in memory.
+bool IsRarPackaged(const FileImage& image);
 
 // Whether a member name (decoded for display) ends in ".swf", ignoring case:
 // the text from its last "." on, when no "\" and no space follows that dot.
@@ -37,5 +43,12 @@ std::u16string DecodeMemberName(const std::string& stored);
 // appended before an error stay; the temporary archive copy never outlives
 // the call.
 bool ScanRarProjector(const std::filesystem::path& path, MovieList* list);
+
+// The scan itself, from an input already in memory, reporting nothing: the
+// archive copy is written from the image. File errors (writing the copy or a
+// temporary movie) propagate, with the records appended before left in
+// `list`; the copy is removed however the scan ends. Stops adding movies once
+// `budget` is exhausted. An image not longer than the stub yields nothing.
+void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget);
 
 }  // namespace pellucid

@@ -95,7 +95,8 @@ uint32_t UncompressedStoredLength(const uint8_t* candidate, const uint8_t* end,
 }
 
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, InflatedBody& inflated, bool length_vouched) {
+                    embed_headinf& record, InflatedBody& inflated, bool length_vouched,
+                    uint64_t* inflated_bytes) {
   inflated.reset();
   if (!AcceptsVersionAndLength(candidate, end, image_size, record, length_vouched)) return false;
   const int32_t declared = record.file_length;
@@ -117,6 +118,7 @@ bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image
   uint32_t consumed = 0;
   const uint32_t produced =
       InflateInto(body, end, buffer.get(), static_cast<uint32_t>(declared), consumed);
+  if (inflated_bytes != nullptr) *inflated_bytes += produced;
   if (!ReadFrameFacts(buffer.get(), buffer.get() + produced, record)) return false;
   record.stored_length = static_cast<uint32_t>(kHeaderSize) + consumed;
   record.body = buffer.get();

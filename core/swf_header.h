@@ -34,9 +34,12 @@ using InflatedBody = std::unique_ptr<uint8_t[]>;
 // `stored_length`, `body` and (compressed only) `body_length` and
 // `inflated`. On rejection a compressed candidate leaves
 // `body` null, `body_length` 0 and `inflated` empty. Allocation failure of
-// the inflation buffer throws std::bad_alloc.
+// the inflation buffer throws std::bad_alloc. When `inflated_bytes` is given,
+// the bytes produced by inflating the candidate (accepted or not) are added
+// to it.
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, InflatedBody& inflated, bool length_vouched = false);
+                    embed_headinf& record, InflatedBody& inflated, bool length_vouched = false,
+                    uint64_t* inflated_bytes = nullptr);
 
 // Steps shared by every kind of movie header: the 8 header bytes lie in
 // [candidate, end), the version byte is positive as a signed byte, the

@@ -43,7 +43,9 @@ void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const u
 
 }  // namespace
 
-void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const uint8_t* region_end) {
+uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record,
+                        const uint8_t* region_end) {
+  long size = 0;
   try {
     if (record.compression == Compression::kLzma) {
       // No body was kept: the movie is written as it is stored.
@@ -56,12 +58,14 @@ void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const ui
         WriteUncompressedBody(temp.file.get(), record, region_end, temp.path);
       }
     }
+    size = std::ftell(temp.file.get());
     if (std::fclose(temp.file.release()) != 0) ThrowFileErrorFromErrno(errno, temp.path);
   } catch (...) {
     temp.file.reset();
     RemoveTempFile(temp.path);
     throw;
   }
+  return size > 0 ? static_cast<uint64_t>(size) : 0;
 }
 
 void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {

@@ -22,8 +22,9 @@ void WriteTempMovie(embed_headinf& record, const uint8_t* region_end);
 
 // The writing part of WriteTempMovie, for a file already created: writes the
 // movie and closes the file. On failure the file is removed and FileError
-// (or std::bad_alloc) raised.
-void WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const uint8_t* region_end);
+// (or std::bad_alloc) raised. Returns the size of the file written.
+uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record,
+                        const uint8_t* region_end);
 
 // Writes the record's `stored_length` bytes at `movie_start` to a new
 // "~exactN.swf" in the temporary folder and sets `record.exact_path`.

@@ -23,6 +23,21 @@ unsigned UsableCores() {
 
 std::atomic<int> configured_workers{-1};  // -1: decided by the cores
 
+// What a record's files will take: an exact copy and the temporary file,
+// except a recompressed body, whose size only its writing tells.
+uint64_t BytesKnownBeforeWriting(const embed_headinf& record, const uint8_t* region_end) {
+  uint64_t bytes = record.exact_path.empty() ? 0 : record.stored_length;
+  switch (record.compression) {
+    case Compression::kNone:
+      return bytes + UncompressedStoredLength(record.movie_start, region_end, record.file_length);
+    case Compression::kLzma:
+      return bytes + record.stored_length;
+    case Compression::kZlib:
+      break;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 unsigned DefaultRecompressionWorkers() {
@@ -40,8 +55,8 @@ void ResetRecompressionWorkers() {
   configured_workers.store(-1);
 }
 
-TempMovieWriter::TempMovieWriter(MovieList& list, unsigned workers)
-    : list_(list), workers_(std::min(workers, kMaxWorkers)) {}
+TempMovieWriter::TempMovieWriter(MovieList& list, unsigned workers, ImportBudget* budget)
+    : list_(list), workers_(std::min(workers, kMaxWorkers)), budget_(budget) {}
 
 TempMovieWriter::~TempMovieWriter() {
   {
@@ -74,6 +89,7 @@ void TempMovieWriter::Add(embed_headinf record, InflatedBody inflated, const uin
     throw;
   }
   record.temp_path = file.path;
+  if (budget_ != nullptr) budget_->ChargeWritten(BytesKnownBeforeWriting(record, region_end));
   Job job{list_.size(), std::move(file), record, std::move(inflated), region_end};
   list_.push_back(std::move(record));
   list_.back().body = nullptr;
@@ -103,7 +119,9 @@ void TempMovieWriter::Finish() {
 }
 
 void TempMovieWriter::Run(Job& job) {
-  WriteMovieFile(job.file, job.record, job.region_end);
+  const uint64_t written = WriteMovieFile(job.file, job.record, job.region_end);
+  if (budget_ != nullptr && job.record.compression == Compression::kZlib)
+    budget_->ChargeWritten(written);
   job.inflated.reset();
 }
 

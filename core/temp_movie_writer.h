@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/import_budget.h"
 #include "core/movie_record.h"
 #include "core/swf_header.h"
 #include "platform/temp_files.h"
@@ -34,8 +35,10 @@ void ResetRecompressionWorkers();
 class TempMovieWriter {
  public:
   // Appends to `list`; with 0 workers every movie is written before Add
-  // returns.
-  TempMovieWriter(MovieList& list, unsigned workers);
+  // returns. The bytes written are charged to `budget` when one is given:
+  // at once where the size is known, a recompressed movie's when its file
+  // is done.
+  TempMovieWriter(MovieList& list, unsigned workers, ImportBudget* budget = nullptr);
   // Waits for the jobs still running. When one of them failed, the records
   // from the first failed one on leave the list (with their files), as in
   // Finish, but nothing is thrown.
@@ -74,6 +77,7 @@ class TempMovieWriter {
 
   MovieList& list_;
   const unsigned workers_;
+  ImportBudget* const budget_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable work_ready_;

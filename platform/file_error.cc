@@ -57,6 +57,7 @@ FileErrorCause CauseFromErrno(int errno_value) {
       return FileErrorCause::kBadPath;
     case EACCES:
     case EPERM:
+    case EISDIR:  // what Windows says when a folder is opened as a file
       return FileErrorCause::kAccessDenied;
     case EMFILE:
     case ENFILE:

@@ -80,13 +80,15 @@ TEST_F(RarProjectorTest, RecognisesTheMarkerOnlyAfterTheStub) {
   }
 }
 
-TEST_F(RarProjectorTest, UnreadableFileIsReportedAndNotPackaged) {
+TEST_F(RarProjectorTest, UnreadableFileIsReportedWithItsCauseAndNotPackaged) {
   RecordingMessageBoxes boxes;
   EXPECT_FALSE(IsRarPackaged(temp_.path() / "missing.exe"));
-  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_FALSE(IsRarPackaged(temp_.path()));  // a folder: access denied, not an I/O error
+  ASSERT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(boxes.shown[0].text, u"没有找到" + PathToUtf16(temp_.path() / "missing.exe") + u"。");
   EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::kOk);
   EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(boxes.shown[1].text, PathToUtf16(temp_.path()) + u"连接被拒绝。");
 }
 
 TEST_F(RarProjectorTest, ReadsTheMovieAtByteFiveOfEverySwfMember) {

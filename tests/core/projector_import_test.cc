@@ -1,0 +1,226 @@
+// The import both front ends use, on inputs that are not plain files or
+// that cannot be carried out: pipes, FIFOs, folders, devices, a temporary
+// folder that fills up.
+#include "core/projector_import.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "core/file_image.h"
+#include "core/projector_scanner.h"
+#include "core/rar_projector.h"
+#include "sample/swf_writer.h"
+#include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/file_size_limit.h"
+#include "tests/testing/input_path.h"
+#include "tests/testing/projector_builder.h"
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+using testing::ProjectorBuilder;
+using testing::ScopedTempDir;
+
+std::vector<uint8_t> Movie(const char* signature, uint16_t frames) {
+  SwfMovieSpec spec;
+  spec.signature = signature;
+  spec.frame = {0, 4000, 0, 3000};
+  spec.frame_count = frames;
+  spec.shapes = {{{100, 900, 100, 900}, 200, 10, 10}};
+  return BuildSwfMovie(spec);
+}
+
+std::vector<uint8_t> PlainProjector() {
+  ProjectorBuilder projector;
+  projector.Append(Movie("CWS", 2));
+  projector.Append(Movie("FWS", 1));
+  return projector.bytes();
+}
+
+std::vector<uint8_t> RarProjector() {
+  std::vector<uint8_t> member = {'x', 'x', 'x', 'x', 'x'};
+  const auto movie = Movie("FWS", 7);
+  member.insert(member.end(), movie.begin(), movie.end());
+  ProjectorBuilder projector(kRarStubSize);
+  projector.Append(rar_writer::BuildArchiveFromMembers({{"m.swf", member}}, /*solid=*/false));
+  return projector.bytes();
+}
+
+// Feeds `bytes` through a pipe, as a shell's "<(cat file)" does: the import
+// opens the pipe by its /dev/fd name while a writer fills it.
+ImportOutcome ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& list) {
+  int ends[2];
+  EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  std::thread writer([&] {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t put = ::write(ends[1], bytes.data() + done, bytes.size() - done);
+      if (put <= 0) break;
+      done += static_cast<size_t>(put);
+    }
+    ::close(ends[1]);
+  });
+  const ImportOutcome outcome = ImportProjector("/dev/fd/" + std::to_string(ends[0]), list);
+  writer.join();
+  ::close(ends[0]);
+  return outcome;
+}
+
+class ProjectorImportTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ClearMovieList(&list_);
+    EXPECT_TRUE(temp_.Entries().empty()) << "temporary files left behind";
+    std::filesystem::remove_all(input_);
+  }
+
+  std::filesystem::path input_ = testing::UniqueInputPath("input.exe");
+  ScopedTempDir temp_;
+  MovieList list_;
+};
+
+TEST_F(ProjectorImportTest, PipesAreReadToTheirEndForBothKindsOfProjector) {
+  ImportOutcome outcome = ImportThroughPipe(PlainProjector(), list_);
+  EXPECT_TRUE(outcome.complete());
+  EXPECT_TRUE(outcome.from_stream);
+  ASSERT_EQ(list_.size(), 2u);
+  EXPECT_EQ(list_[1].compressed, 1u);
+
+  outcome = ImportThroughPipe(RarProjector(), list_);
+  EXPECT_TRUE(outcome.complete());
+  EXPECT_EQ(outcome.kind, ProjectorKind::kRar);
+  ASSERT_EQ(list_.size(), 1u);
+  EXPECT_EQ(list_[0].frame_count, 7);
+  EXPECT_EQ(list_[0].member_name, "m.swf");
+}
+
+TEST_F(ProjectorImportTest, FifoWithoutWriterEndsAtOnce) {
+  ASSERT_EQ(::mkfifo(input_.c_str(), 0600), 0);
+  auto import = std::async(std::launch::async, [&] { return ImportProjector(input_, list_); });
+  if (import.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the import waits for a writer";
+    ::close(::open(input_.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go on
+  }
+  const ImportOutcome outcome = import.get();
+  EXPECT_FALSE(outcome.readable);
+  EXPECT_TRUE(outcome.from_stream);
+  EXPECT_TRUE(list_.empty());
+}
+
+TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
+  std::filesystem::create_directory(input_);
+  ImportOutcome outcome = ImportProjector(input_, list_);
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_TRUE(outcome.not_regular_file);
+  EXPECT_EQ(outcome.error->cause(), FileErrorCause::kAccessDenied);
+  EXPECT_EQ(outcome.error->detail(), "is a folder");
+
+  outcome = ImportProjector("/dev/null", list_);
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_TRUE(outcome.not_regular_file);
+  EXPECT_EQ(outcome.error->detail(), "not a regular file (a character device)");
+
+  outcome = ImportProjector(input_ / "missing.exe", list_);
+  EXPECT_FALSE(outcome.error.has_value());
+  EXPECT_EQ(outcome.open_error, ENOENT);
+}
+
+TEST_F(ProjectorImportTest, FailedArchiveCopyEndsTheImportWithItsCause) {
+  std::vector<uint8_t> bulk(256 * 1024);
+  for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
+  ProjectorBuilder projector(kRarStubSize);
+  projector.Append(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
+  projector.WriteTo(input_);
+  ImportOutcome outcome;
+  {
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the archive copy fails part-way
+    outcome = ImportProjector(input_, list_);
+  }
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_FALSE(outcome.complete());
+  EXPECT_EQ(outcome.error->path().parent_path(), temp_.path());
+  EXPECT_EQ(outcome.error->path().extension(), ".rar");
+  EXPECT_EQ(outcome.error->detail(), std::strerror(EFBIG));
+  EXPECT_TRUE(list_.empty());
+}
+
+FileImage ImageOf(const std::vector<uint8_t>& bytes) {
+  FileImage image;
+  image.bytes.reset(new uint8_t[bytes.size()]);
+  std::copy(bytes.begin(), bytes.end(), image.bytes.get());
+  image.size = static_cast<uint32_t>(bytes.size());
+  return image;
+}
+
+TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> input;
+    ImportBudget budget;
+    BudgetLimit reached;
+  };
+  ProjectorBuilder compressed;
+  for (int i = 0; i < 3; ++i) compressed.Append(Movie("CWS", 1));
+  std::vector<uint8_t> members[3];
+  std::vector<rar_writer::MemberInput> archive;
+  for (int i = 0; i < 3; ++i) {
+    members[i] = {'x', 'x', 'x', 'x', 'x'};
+    const auto movie = Movie("FWS", 1);
+    members[i].insert(members[i].end(), movie.begin(), movie.end());
+    archive.push_back({"m" + std::to_string(i) + ".swf", members[i]});
+  }
+  ProjectorBuilder packed(kRarStubSize);
+  packed.Append(rar_writer::BuildArchiveFromMembers(archive, false));
+  const uint64_t archive_size = packed.bytes().size() - kRarStubSize;
+  Case cases[] = {
+      {"written, plain", PlainProjector(), ImportBudget(1, 1u << 30), BudgetLimit::kWritten},
+      {"inflated, plain", compressed.bytes(), ImportBudget(1u << 30, 1), BudgetLimit::kInflated},
+      {"inflated, archive", packed.bytes(), ImportBudget(1u << 30, 1), BudgetLimit::kInflated},
+      {"written, archive", packed.bytes(), ImportBudget(archive_size + 1, 1u << 30),
+       BudgetLimit::kWritten},
+  };
+  for (auto& [name, input, budget, reached] : cases) {
+    const FileImage image = ImageOf(input);
+    if (IsRarPackaged(image)) {
+      ScanRarImage(image, list_, budget);
+    } else {
+      ScanProjectorImage(image, list_, budget);
+    }
+    EXPECT_EQ(list_.size(), 1u) << name;  // the movie that spent the budget is kept
+    EXPECT_EQ(budget.Exceeded(), reached) << name;
+    ClearMovieList(&list_);
+  }
+}
+
+TEST_F(ProjectorImportTest, ImportSaysWhenItStoppedAtTheBudget) {
+  // Headers that each declare the whole input: together they would write
+  // far more than the input holds.
+  const uint32_t size = 1 << 20;
+  ProjectorBuilder projector(0);
+  SwfMovieSpec spec;
+  spec.frame = {0, 200, 0, 200};
+  auto header = BuildSwfMovie(spec);
+  header.resize(16);
+  header[4] = size & 0xFF, header[5] = (size >> 8) & 0xFF, header[6] = size >> 16, header[7] = 0;
+  for (int i = 0; i < 128; ++i) projector.Append(header);
+  projector.Pad(size - projector.bytes().size());
+  projector.WriteTo(input_);
+  const ImportOutcome outcome = ImportProjector(input_, list_);
+  ASSERT_TRUE(outcome.budget_stop.has_value());
+  EXPECT_EQ(outcome.budget_stop->limit, BudgetLimit::kWritten);
+  EXPECT_EQ(outcome.budget_stop->limit_bytes, 8 * size + (64u << 20));
+  EXPECT_FALSE(outcome.complete());
+  EXPECT_FALSE(list_.empty());
+  EXPECT_LT(list_.size(), 100u);
+}
+
+}  // namespace
+}  // namespace pellucid
