@@ -41,6 +41,10 @@ InputReport ScanOne(const InputFile& file, const ScanReporter& reporter) {
     report.messages.push_back(input.path.string() + ": " + input.error);
     report.failed = true;
   }
+  if (!input.stopped_early.empty()) {
+    report.messages.push_back(input.path.string() + ": " + input.stopped_early);
+    report.failed = true;
+  }
   reporter(file, input, report);
   return report;
 }

@@ -1,5 +1,7 @@
-// Exit status over all inputs: 2 when any input failed, else 0 when any
-// movie was found, else 1. Messages are printed on stderr, one line each.
+// Exit status over all inputs: 2 when any input failed or stopped early at
+// its cost budget, else 0 when any movie was found, else 1. Messages are
+// printed on stderr, one line each. (A closed standard output ends the
+// process before, see FlushStandardOutput.)
 #pragma once
 
 #include <iostream>

@@ -1,6 +1,7 @@
 #include "cli/extract_command.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "cli/batch_run.h"
+#include "cli/interrupt_cleanup.h"
 #include "cli/json.h"
 #include "cli/sha256.h"
 #include "core/exact_copies.h"
@@ -41,6 +43,21 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
   return true;
 }
 
+// Why the folder check refuses a path, when it is for a control character
+// (a newline in a file name, say); empty otherwise.
+std::string ControlCharacterIn(const std::filesystem::path& path) {
+  for (const char c : path.string()) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "U+%04X", code);
+      return std::string("its path holds a control character (") + hex +
+             "), which output folders may not have; choose one with -o";
+    }
+  }
+  return {};
+}
+
 // The same check the desktop program makes, without asking: the folder
 // and every missing folder above it are created. One input at a time, since
 // inputs may share their output folder.
@@ -50,8 +67,9 @@ bool MakeFolder(const std::filesystem::path& folder, InputReport& report) {
   std::error_code ignored;
   const auto absolute = std::filesystem::absolute(folder, ignored).lexically_normal();
   if (EnsureOutputFolder(absolute, /*ask=*/false)) return true;
-  report.messages.push_back(folder.string() +
-                            ": cannot create folder: " + Utf16ToUtf8(GetLastErrorText()));
+  std::string reason = IsValidFolderPath(absolute) ? "" : ControlCharacterIn(absolute);
+  if (reason.empty()) reason = Utf16ToUtf8(GetLastErrorText());
+  report.messages.push_back(folder.string() + ": cannot create folder: " + reason);
   report.failed = true;
   return false;
 }
@@ -102,7 +120,7 @@ void Extract(const Options& options, const InputFile& file, ScannedInput& input,
   }
   std::vector<size_t> chosen;
   if (!SelectMovies(options, input, chosen, report)) return;
-  const auto folder = options.out_dir.value_or(PathWithoutExtension(input.path));
+  const auto folder = options.out_dir.value_or(ProposedOutputFolder(input.path));
   if (!MakeFolder(folder, report)) return;
   WriteMovies(options, input, chosen, folder, report);
 }
@@ -126,12 +144,13 @@ int RunExtract(const Options& options) {
         Extract(options, file, input, report);
       },
       [&](size_t, const InputReport& report) {
-        std::cout << report.out;
-        std::cout.flush();
+        // The manifest first: a closed output ends the process at once.
         if (manifest_file.is_open()) {
           manifest_file << report.manifest;
           manifest_file.flush();
         }
+        std::cout << report.out;
+        FlushStandardOutput();
       });
   if (options.manifest && !manifest_file) {
     std::cerr << "pellucid-cli: " << options.manifest->string() << ": cannot write the manifest\n";

@@ -21,6 +21,13 @@ void DropWarningsAboutTheFailedInput(ScannedInput& input) {
   });
 }
 
+// The error in the command line's words: the cause alone when it concerns
+// the input itself ("is a folder"), else the file concerned and the cause.
+std::string ErrorText(const FileError& error, const std::filesystem::path& input) {
+  if (error.path() == input && !error.detail().empty()) return error.detail();
+  return error.what();
+}
+
 }  // namespace
 
 void ScanInput(ScannedInput& input) {
@@ -29,12 +36,15 @@ void ScanInput(ScannedInput& input) {
   try {
     const ImportOutcome outcome = ImportProjector(input.path, input.movies);
     input.kind = outcome.kind;
-    if (!outcome.readable && outcome.open_error != 0)
+    if (outcome.open_error != 0) {
       input.error = std::strerror(outcome.open_error);
-  } catch (const FileError& error) {
-    ClearMovieList(&input.movies);
-    input.error = error.detail().empty() ? error.what() : error.detail();
-    if (error.path() != input.path) input.error = error.what();
+    } else if (outcome.error) {
+      ClearMovieList(&input.movies);
+      input.error = ErrorText(*outcome.error, input.path);
+    } else if (!outcome.readable && outcome.from_stream) {
+      input.error = "the pipe delivered no data";
+    }
+    if (outcome.budget_stop) input.stopped_early = DescribeBudgetStop(*outcome.budget_stop);
   } catch (const std::bad_alloc&) {
     ClearMovieList(&input.movies);
     input.error = "out of memory";

@@ -18,6 +18,8 @@ struct ScannedInput {
   // Problems the scan went on from (for instance an archive part that could
   // not be unpacked), one line each, naming the file.
   std::vector<std::string> warnings;
+  // Why the import stopped early at its cost budget, keeping its movies.
+  std::string stopped_early;
   std::string base_name;
 
   explicit ScannedInput(std::filesystem::path input) : path(std::move(input)) {}
@@ -26,7 +28,9 @@ struct ScannedInput {
   ScannedInput& operator=(const ScannedInput&) = delete;
 };
 
-// Scans `input`; errors are kept in `error` (and the list emptied).
+// Scans `input`; errors are kept in `error` (and the list emptied), an
+// import that stopped early at its cost budget keeps its movies and says
+// why in `stopped_early`.
 void ScanInput(ScannedInput& input);
 
 }  // namespace pellucid::cli

@@ -1,32 +1,40 @@
 #include "cli/interrupt_cleanup.h"
 
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
 #include <thread>
 
 #include "platform/temp_files.h"
 
 namespace pellucid::cli {
-namespace {
 
-sigset_t TerminationSignals() {
+sigset_t CleanupSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGHUP);
+  // Terminal and session signals, timers, user signals, and the rest whose
+  // default action is to end the process. Signals raised by a fault in this
+  // process (SIGSEGV, SIGBUS, ...) go to the faulting thread and cannot be
+  // waited for.
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                           SIGPROF, SIGIO, SIGPWR, SIGSTKFLT}) {
+    sigaddset(&signals, number);
+  }
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&signals, number);
   return signals;
 }
 
-}  // namespace
-
 void InstallInterruptCleanup() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   // The signals are blocked in every thread and taken by one waiting thread,
   // which can then do what a signal handler may not: take the temporary-file
   // register's lock and delete the files.
-  const sigset_t signals = TerminationSignals();
+  const sigset_t signals = CleanupSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread([signals] {
     int received = 0;
@@ -34,6 +42,17 @@ void InstallInterruptCleanup() {
     RemoveAllTempFilesForExit();
     _exit(128 + received);
   }).detach();
+}
+
+void FlushStandardOutput() {
+  if (std::cout.flush()) return;
+  const int error = errno;  // of the write that failed
+  RemoveAllTempFilesForExit();
+  if (error != EPIPE) {
+    std::cerr << "pellucid-cli: cannot write the output: " << std::strerror(error) << std::endl;
+    _exit(2);
+  }
+  _exit(128 + SIGPIPE);
 }
 
 }  // namespace pellucid::cli

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/batch_run.h"
+#include "cli/interrupt_cleanup.h"
 #include "cli/json.h"
 #include "cli/sha256.h"
 #include "core/movie_labels.h"
@@ -87,6 +88,8 @@ std::string InputJson(const ScannedInput& input, const char* indent, const char*
   out << indent << "{\"input\": " << JsonPath(input.path) << ", \"kind\": \""
       << KindName(input.kind) << "\", ";
   if (!input.error.empty()) out << "\"error\": " << JsonString(input.error) << ", ";
+  if (!input.stopped_early.empty())
+    out << "\"warning\": " << JsonString(input.stopped_early) << ", ";
   out << "\"movies\": [";
   for (size_t i = 0; i < input.movies.size(); ++i)
     out << (i ? "," : "") << separator << MovieJson(input, i);
@@ -142,10 +145,11 @@ int RunList(const Options& options) {
       [&](size_t, const InputReport& report) {
         if (options.json && !first) std::cout << ",\n";
         std::cout << report.out;
-        std::cout.flush();
+        FlushStandardOutput();
         first = false;
       });
   if (options.json) std::cout << (first ? "]\n" : "\n]\n");
+  FlushStandardOutput();
   return status;
 }
 

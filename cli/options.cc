@@ -201,7 +201,8 @@ const char* UsageText() {
          "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n"
          "\n"
          "Exit status: 0 when movies were found (and written), 1 when none was found,\n"
-         "2 on an error.\n";
+         "2 on an error or when an input's import stopped early at its cost budget\n"
+         "(the movies found until then are listed), 141 when the output was closed.\n";
 }
 
 }  // namespace pellucid::cli

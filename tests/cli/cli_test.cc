@@ -1,5 +1,6 @@
 // pellucid-cli as a user runs it: a real process, its output and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -364,6 +366,98 @@ TEST_F(CliTest, ExactExtractionWritesTheStoredBytes) {
       EXPECT_NE(ProjectorBuilder::ReadFile(work_ / "usual" / name), stored[i]);
     }
   }
+}
+
+TEST_F(CliTest, InputsThatAreNotPlainFilesNeverBlockAndSayWhatTheyAre) {
+  const auto input = Projector("demo.exe", {"FWS", "CWS"});
+  // A stream is read to its end.
+  FILE* pipe = ::popen(("cat '" + input + "' | TMPDIR='" + temp_.path().string() +
+                        "' " PELLUCID_CLI " list /dev/stdin")
+                           .c_str(),
+                       "r");
+  std::string out;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 0);
+  EXPECT_NE(out.find("/dev/stdin: 2 movies (plain projector)"), std::string::npos) << out;
+
+  const auto fifo = work_ / "fifo.exe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  CliRun run = Cli("list '" + fifo.string() + "'", "timeout 10 ");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("fifo.exe: the pipe delivered no data"), std::string::npos) << run.err;
+
+  run = Cli("list '" + work_.string() + "' /dev/null");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pellucid-cli: " + work_.string() +
+                         ": is a folder\npellucid-cli: /dev/null: not a regular file (a "
+                         "character device)\n");
+}
+
+TEST_F(CliTest, FailedArchiveCopyIsAnErrorWithItsCause) {
+  std::vector<uint8_t> bulk(256 * 1024);
+  for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
+  ProjectorBuilder projector(96256);
+  projector.Append(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
+  projector.WriteTo(work_ / "packed.exe");
+  // At most 128 KiB per file written: the archive copy cannot be made.
+  const CliRun run =
+      Cli("list '" + (work_ / "packed.exe").string() + "'", "prlimit --fsize=131072 ");
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("~0.rar: File too large"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CliTest, ClosedOutputEndsTheListingQuietlyAndCleanly) {
+  const auto input = Projector("demo.exe", {"FWS", "CWS", "FWS"});
+  // The reader is gone before pellucid-cli writes its first line.
+  const auto status_file = work_ / "status", err_file = work_ / "stderr.txt";
+  const std::string command = "{ sleep 0.3; TMPDIR='" + temp_.path().string() +
+                              "' " PELLUCID_CLI " list '" + input + "' '" + input + "' 2>'" +
+                              err_file.string() + "'; echo $? > '" + status_file.string() +
+                              "'; } | true";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadText(err_file), "");
+  EXPECT_EQ(ReadText(status_file), "141\n");  // as a death by SIGPIPE, after the clean-up
+}
+
+TEST_F(CliTest, ControlCharacterInTheInputNameGivesAUsableOutputFolder) {
+  const auto input = Projector("new\nline.exe", {"FWS"});
+  CliRun run = Cli("extract '" + input + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(work_ / "new_line" / "new\nline[0].swf"));
+
+  // A folder named by the user is not renamed: the message says what is wrong.
+  const auto chosen = work_ / "out\tdir";
+  run = Cli("extract -o '" + chosen.string() + "' '" + input + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot create folder: its path holds a control character (U+0009)"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(CliTest, OverlappingMoviesStopAtTheBudgetKeepingWhatWasFound) {
+  // 256 KiB whose first 16 KiB hold 1024 headers, each declaring the whole
+  // file: every one is a movie, and together they would write 250 MiB.
+  ProjectorBuilder projector(0);
+  SwfMovieSpec spec;
+  spec.frame = {0, 200, 0, 200};
+  spec.tags = {0, 0};
+  auto header = BuildSwfMovie(spec);
+  header.resize(16);
+  const uint32_t size = 256 * 1024;
+  header[4] = size & 0xFF, header[5] = (size >> 8) & 0xFF, header[6] = size >> 16, header[7] = 0;
+  for (int i = 0; i < 1024; ++i) projector.Append(header);
+  projector.Pad(size - projector.bytes().size());
+  projector.WriteTo(work_ / "dense.exe");
+  const CliRun run = Cli("list --json '" + (work_ / "dense.exe").string() + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("dense.exe: import stopped early: its temporary files reached 66 MiB"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("\"warning\": \"import stopped early"), std::string::npos);
+  EXPECT_NE(run.out.find("\"label\": \"dense[200].swf\""), std::string::npos);
+  EXPECT_EQ(run.out.find("\"label\": \"dense[1000].swf\""), std::string::npos);
 }
 
 TEST_F(CliTest, UsageErrorsAndHelp) {
