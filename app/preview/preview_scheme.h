@@ -1,0 +1,51 @@
+// The custom URL scheme that serves the preview page, the player's files
+// and the one movie being shown. The page has an origin of its own
+// ("pellucid://player") and reads nothing else: no network, no other file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace pellucid::preview {
+
+inline constexpr char kSchemeName[] = "pellucid";
+
+// The page the view shows; every other address is refused.
+QUrl PlayerPageUrl();
+
+// Makes the scheme known to the browser engine. Must run before the
+// QApplication object is made.
+void RegisterPreviewScheme();
+
+// Answers the page's requests:
+//   /player.html, /fetch_shim.js, /player.js   the page (built into the program)
+//   /ruffle/<name>                             a file of the player folder
+//   /movie/<number>.swf                        the current movie, and no other
+class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
+ public:
+  // `player_folder` holds the player's files; only the names in it when the
+  // handler is made are served.
+  PreviewSchemeHandler(const QString& player_folder, QObject* parent = nullptr);
+
+  // Makes `path` the one movie the page may read and returns its address,
+  // new for each call so the engine never shows a previous movie from cache.
+  QUrl ServeMovie(const QString& path);
+  // From now on the page can read no movie.
+  void ForgetMovie();
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  void ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path, const QByteArray& type);
+
+  QString player_folder_;
+  QStringList player_files_;
+  QString movie_path_;
+  QString movie_request_path_;  // "/movie/<number>.swf" of the current movie
+  quint64 movie_number_ = 0;
+};
+
+}  // namespace pellucid::preview

@@ -1,0 +1,112 @@
+#include "app/preview/web_player.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "app/preview/preview_page.h"
+#include "app/preview/preview_scheme.h"
+
+namespace pellucid::preview {
+
+WebPlayer::WebPlayer(WebPlayerOptions options)
+    : options_(std::move(options)),
+      scheme_(std::make_unique<PreviewSchemeHandler>(options_.player_folder)),
+      guard_(std::make_unique<PreviewRequestGuard>()),
+      profile_(std::make_unique<QWebEngineProfile>()) {
+  ConfigurePreviewProfile(*profile_, *scheme_, *guard_);
+}
+
+WebPlayer::~WebPlayer() {
+  // The page must go before its profile.
+  delete view_.data();
+}
+
+void WebPlayer::MakeView() {
+  page_ready_ = false;
+  view_ = new QWebEngineView;
+  view_->setPage(new PreviewPage(profile_.get(), view_));
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  // Files dropped on the preview are meant for the window, not the page.
+  view_->setAcceptDrops(false);
+  QObject::connect(view_->page(), &QWebEnginePage::loadFinished, &show_context_, [this](bool ok) {
+    page_ready_ = ok;
+    if (ok && show_pending_) Show();
+  });
+  view_->load(PlayerPageUrl());
+}
+
+bool WebPlayer::CreateIn(QWidget* area) {
+  if (area == nullptr) return false;
+  if (!view_) MakeView();
+  if (view_->parentWidget() != area) {
+    QLayout* layout = area->layout();
+    if (layout == nullptr) {
+      layout = new QVBoxLayout(area);
+      layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(view_);
+  }
+  view_->show();
+  has_window_ = true;
+  return true;
+}
+
+void WebPlayer::DestroyWindow() {
+  if (!has_window_) return;
+  has_window_ = false;
+  show_pending_ = false;
+  movie_path_.clear();
+  scheme_->ForgetMovie();
+  if (view_) {
+    view_->hide();
+    if (page_ready_) view_->page()->runJavaScript("pellucidStop()");
+  }
+}
+
+void WebPlayer::PutMovie(const QString& path) {
+  if (!has_window_) return;
+  movie_path_ = path;
+  ScheduleShow();
+}
+
+void WebPlayer::PutBackgroundColor(uint32_t rgb) {
+  if (!has_window_) return;
+  background_ = rgb & 0xFFFFFF;
+  ScheduleShow();
+}
+
+void WebPlayer::SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!has_window_) return;
+  zoom_ = {left, top, right, bottom};
+  ScheduleShow();
+}
+
+void WebPlayer::ScheduleShow() {
+  if (show_pending_) return;
+  show_pending_ = true;
+  QTimer::singleShot(0, &show_context_, [this] {
+    if (page_ready_ && show_pending_) Show();
+  });
+}
+
+void WebPlayer::Show() {
+  show_pending_ = false;
+  if (!has_window_ || movie_path_.isEmpty() || !view_) return;
+  QJsonObject show{
+      {"movie", scheme_->ServeMovie(movie_path_).toString()},
+      {"background", QString("#%1").arg(background_, 6, 16, QChar('0'))},
+      {"zoom", QJsonObject{{"left", zoom_.left},
+                           {"top", zoom_.top},
+                           {"right", zoom_.right},
+                           {"bottom", zoom_.bottom}}},
+  };
+  if (!options_.renderer.isEmpty()) show.insert("renderer", options_.renderer);
+  const QString json = QString::fromUtf8(QJsonDocument(show).toJson(QJsonDocument::Compact));
+  view_->page()->runJavaScript(QString("pellucidShow(%1)").arg(json));
+}
+
+}  // namespace pellucid::preview

@@ -1,0 +1,173 @@
+// The preview player in a real browser view, drawn off screen: movies play,
+// a new selection replaces the movie, closing the window leaves white, and
+// the page reads nothing but its own files and the current movie.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/preview/player_preview.h"
+#include "app/preview/web_player.h"
+#include "tests/app_preview/preview_test_support.h"
+#include "tests/testing/input_path.h"
+
+namespace {
+
+using pellucid::testing::PixelsNear;
+using pellucid::testing::TwoRectangleMovie;
+using pellucid::testing::UniqueInputPath;
+using pellucid::testing::WriteFile;
+
+// The first frame can take seconds on a loaded machine; a test waits up to
+// this long for something to show and moves on as soon as it does.
+constexpr int kShowTimeoutMs = 60000;
+// Each rectangle covers 150 x 250 pixels; far fewer means it is not drawn.
+constexpr int kDrawnPixels = 5000;
+
+const QColor kRed(0xD0, 0x30, 0x30), kYellow(0xF0, 0xD0, 0x20);
+const QColor kBlue(0x20, 0x60, 0xC0), kGreen(0x30, 0xA0, 0x40);
+
+TEST(PlayerPreviewFactory, WithoutThePlayerFilesGivesNoPlayerAndSaysNothing) {
+  // The test program's folder has no "player" folder beside it.
+  ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/player/ruffle.js"));
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  const auto player = MakePlayerPreview();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(player, nullptr);
+}
+
+class WebPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(QString(PELLUCID_PLAYER_DIR) + "/ruffle.js")) {
+      GTEST_SKIP() << "the player's files were not fetched into " << PELLUCID_PLAYER_DIR;
+    }
+    red_yellow_ = UniqueInputPath("red-yellow.swf");
+    blue_green_ = UniqueInputPath("blue-green.swf");
+    WriteFile(red_yellow_, TwoRectangleMovie("FWS", kRed, kYellow));
+    WriteFile(blue_green_, TwoRectangleMovie("CWS", kBlue, kGreen));
+    area_.setAutoFillBackground(true);
+    area_.setPalette(QPalette(Qt::white));
+    area_.resize(400, 300);
+    area_.show();
+  }
+  void TearDown() override {
+    std::filesystem::remove(red_yellow_);
+    std::filesystem::remove(blue_green_);
+  }
+
+  // What the window does for a selection.
+  void Select(const std::filesystem::path& movie) {
+    player_.DestroyWindow();
+    ASSERT_TRUE(player_.CreateIn(&area_));
+    player_.PutMovie(QString::fromStdString(movie.string()));
+    player_.PutBackgroundColor(0xFFFFFF);
+    player_.SetZoomRect(0, 0, 8000, 6000);
+  }
+
+  QImage Screen() { return area_.grab().toImage(); }
+
+  bool WaitUntilShown(QColor first, QColor second) {
+    return QTest::qWaitFor(
+        [&] {
+          const QImage screen = Screen();
+          return PixelsNear(screen, first) > kDrawnPixels &&
+                 PixelsNear(screen, second) > kDrawnPixels;
+        },
+        kShowTimeoutMs);
+  }
+
+  // Runs `script` in the page and returns its value.
+  QVariant RunInPage(const QString& script) {
+    QVariant result;
+    bool done = false;
+    player_.View()->page()->runJavaScript(script, [&](const QVariant& value) {
+      result = value;
+      done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kShowTimeoutMs));
+    return result;
+  }
+
+  std::filesystem::path red_yellow_, blue_green_;
+  QWidget area_;
+  // Off screen there is no GPU: the canvas renderer is the one that draws.
+  pellucid::preview::WebPlayer player_{{PELLUCID_PLAYER_DIR, "canvas"}};
+};
+
+TEST_F(WebPlayerTest, PlaysTheSelectedMovie) {
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  EXPECT_GT(pellucid::testing::ColourCount(Screen()), 2);
+  EXPECT_TRUE(player_.HasWindow());
+}
+
+TEST_F(WebPlayerTest, NextSelectionReplacesTheMovie) {
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  Select(blue_green_);
+  ASSERT_TRUE(WaitUntilShown(kBlue, kGreen));
+  const QImage screen = Screen();
+  EXPECT_EQ(PixelsNear(screen, kRed), 0);
+  EXPECT_EQ(PixelsNear(screen, kYellow), 0);
+}
+
+TEST_F(WebPlayerTest, DestroyedWindowLeavesTheAreaWhite) {
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  player_.DestroyWindow();
+  EXPECT_FALSE(player_.HasWindow());
+  const QImage screen = Screen();
+  EXPECT_EQ(PixelsNear(screen, Qt::white), screen.width() * screen.height());
+  // Calls without a window do nothing.
+  player_.PutMovie(QString::fromStdString(blue_green_.string()));
+  QTest::qWait(200);
+  EXPECT_EQ(PixelsNear(Screen(), Qt::white), screen.width() * screen.height());
+}
+
+TEST_F(WebPlayerTest, PageReadsOnlyItsOwnFilesAndTheCurrentMovie) {
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  Select(blue_green_);
+  ASSERT_TRUE(WaitUntilShown(kBlue, kGreen));
+  // A synchronous request answers with its status, or "refused".
+  const QString probe =
+      "(() => { const r = new XMLHttpRequest(); r.open('GET', '%1', false);"
+      " try { r.send(); return r.status === 200 ? 'read' : 'refused'; }"
+      " catch (e) { return 'refused'; } })()";
+  const struct {
+    QString url;
+    const char* outcome;
+  } cases[] = {
+      {"pellucid://player/movie/2.swf", "read"},  // the movie shown now
+      {"pellucid://player/ruffle/ruffle.js", "read"},
+      {"pellucid://player/movie/1.swf", "refused"},  // the movie shown before
+      {QUrl::fromLocalFile(QString::fromStdString(blue_green_.string())).toString(), "refused"},
+      {"file:///etc/passwd", "refused"},
+      {"pellucid://player/ruffle/../../etc/passwd", "refused"},
+      {"pellucid://other/player.html", "refused"},
+      {"http://127.0.0.1:9/", "refused"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunInPage(probe.arg(c.url)).toString().toStdString(), c.outcome)
+        << c.url.toStdString();
+  }
+  EXPECT_EQ(RunInPage("window.open('pellucid://player/player.html') === null").toBool(), true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  PreparePlayerPreviewBeforeApplication();
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
