@@ -12,12 +12,23 @@
 
 namespace pellucid::preview {
 
+namespace {
+
+QString ToJson(const QJsonObject& object) {
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
 WebPlayer::WebPlayer(WebPlayerOptions options)
     : options_(std::move(options)),
       scheme_(std::make_unique<PreviewSchemeHandler>(options_.player_folder)),
       guard_(std::make_unique<PreviewRequestGuard>()),
       profile_(std::make_unique<QWebEngineProfile>()) {
   ConfigurePreviewProfile(*profile_, *scheme_, *guard_);
+  // The page and the player's code load now, while nothing is shown, so the
+  // first selection does not wait for them.
+  MakeView();
 }
 
 WebPlayer::~WebPlayer() {
@@ -34,7 +45,12 @@ void WebPlayer::MakeView() {
   view_->setAcceptDrops(false);
   QObject::connect(view_->page(), &QWebEnginePage::loadFinished, &show_context_, [this](bool ok) {
     page_ready_ = ok;
-    if (ok && show_pending_) Show();
+    if (!ok) return;
+    if (show_pending_) {
+      Show();
+    } else {
+      WarmUp();
+    }
   });
   view_->load(PlayerPageUrl());
 }
@@ -93,6 +109,12 @@ void WebPlayer::ScheduleShow() {
   });
 }
 
+void WebPlayer::WarmUp() {
+  QJsonObject options;
+  if (!options_.renderer.isEmpty()) options.insert("renderer", options_.renderer);
+  view_->page()->runJavaScript(QString("pellucidWarmUp(%1)").arg(ToJson(options)));
+}
+
 void WebPlayer::Show() {
   show_pending_ = false;
   if (!has_window_ || movie_path_.isEmpty() || !view_) return;
@@ -105,8 +127,7 @@ void WebPlayer::Show() {
                            {"bottom", zoom_.bottom}}},
   };
   if (!options_.renderer.isEmpty()) show.insert("renderer", options_.renderer);
-  const QString json = QString::fromUtf8(QJsonDocument(show).toJson(QJsonDocument::Compact));
-  view_->page()->runJavaScript(QString("pellucidShow(%1)").arg(json));
+  view_->page()->runJavaScript(QString("pellucidShow(%1)").arg(ToJson(show)));
 }
 
 }  // namespace pellucid::preview

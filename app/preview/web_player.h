@@ -36,7 +36,7 @@ class WebPlayer final : public CShockwaveflash1 {
   void PutBackgroundColor(uint32_t rgb) override;
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
 
-  // The view showing the player; null before the first CreateIn().
+  // The view that shows the player.
   QWebEngineView* View() const { return view_; }
 
  private:
@@ -45,6 +45,8 @@ class WebPlayer final : public CShockwaveflash1 {
   };
 
   void MakeView();
+  // Loads an empty movie out of sight, which compiles the player's code.
+  void WarmUp();
   // The calls of one selection (movie, colour, zoom) arrive one after the
   // other; they are shown together once control returns to the event loop.
   void ScheduleShow();

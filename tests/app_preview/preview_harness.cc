@@ -1,7 +1,9 @@
 // A manual harness: shows the preview player with one movie in a window.
-// Usage: preview_harness MOVIE [SCREENSHOT.png]
+// Usage: preview_harness MOVIE [SCREENSHOT.png [NEXT_MOVIE]]
 // With a screenshot path it waits until the movie draws, saves the window's
-// picture and exits; it prints how long the movie took to show.
+// picture and exits; it prints how long the movie took to show. With a next
+// movie it then selects that one the way the window does and prints how long
+// the picture took to change.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -38,16 +40,33 @@ int main(int argc, char** argv) {
       {PELLUCID_PLAYER_DIR, qEnvironmentVariable("PELLUCID_PREVIEW_RENDERER")});
   QElapsedTimer clock;
   clock.start();
-  player.CreateIn(area);
-  player.PutMovie(movie);
-  player.PutBackgroundColor(0xFFFFFF);
-  player.SetZoomRect(0, 0, 8000, 6000);
+  auto select = [&](const QString& path) {
+    player.DestroyWindow();
+    player.CreateIn(area);
+    player.PutMovie(path);
+    player.PutBackgroundColor(0xFFFFFF);
+    player.SetZoomRect(0, 0, 8000, 6000);
+  };
+  select(movie);
   if (argc < 3) return app.exec();
 
   const bool shown = QTest::qWaitFor(
       [&] { return pellucid::testing::ColourCount(area->grab().toImage()) > 2; }, 60000);
   std::printf("%s after %lld ms\n", shown ? "shown" : "not shown", clock.elapsed());
   QTest::qWait(500);
+  if (argc > 3) {
+    const QImage before = area->grab().toImage();
+    clock.restart();
+    select(QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath());
+    const bool changed = QTest::qWaitFor(
+        [&] {
+          const QImage now = area->grab().toImage();
+          return now != before && pellucid::testing::ColourCount(now) > 2;
+        },
+        60000);
+    std::printf("next movie %s after %lld ms\n", changed ? "shown" : "not shown", clock.elapsed());
+    QTest::qWait(500);
+  }
   window.grab().save(QString::fromLocal8Bit(argv[2]));
   return shown ? 0 : 1;
 }

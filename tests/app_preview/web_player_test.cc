@@ -109,6 +109,17 @@ TEST_F(WebPlayerTest, PlaysTheSelectedMovie) {
   EXPECT_TRUE(player_.HasWindow());
 }
 
+TEST_F(WebPlayerTest, PlaysTheFirstSelectionAfterWarmingUpUnseen) {
+  // The player loads its code with an empty movie as soon as it is made;
+  // the first real selection must replace that, not queue behind it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return RunInPage("document.querySelector('ruffle-player') !== null").toBool(); },
+      kShowTimeoutMs));
+  EXPECT_EQ(PixelsNear(Screen(), Qt::white), 400 * 300);
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+}
+
 TEST_F(WebPlayerTest, NextSelectionReplacesTheMovie) {
   Select(red_yellow_);
   ASSERT_TRUE(WaitUntilShown(kRed, kYellow));

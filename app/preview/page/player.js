@@ -1,6 +1,6 @@
 // The preview page's side of the player: one player element that each
-// selected movie is loaded into. The program calls pellucidShow() and
-// pellucidStop() through the page's script world.
+// selected movie is loaded into. The program calls pellucidWarmUp(),
+// pellucidShow() and pellucidStop() through the page's script world.
 (() => {
   "use strict";
   const base = new URL("ruffle/", window.location.href).href;
@@ -10,10 +10,18 @@
   // the player's code fetched from this page's own files.
   window.RufflePlayer.config = { polyfills: false, publicPath: base };
 
+  // A movie of one empty 20 x 20 pixel frame ("FWS", version 8, 22 bytes),
+  // loaded before the first selection so the player's WebAssembly code is
+  // compiled by the time a real movie comes.
+  const blankMovie = new Uint8Array([
+    0x46, 0x57, 0x53, 0x08, 0x16, 0x00, 0x00, 0x00, 0x50, 0x00, 0xc8,
+    0x00, 0x0c, 0x80, 0x00, 0x0c, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00,
+  ]);
+
   // What a movie may do: nothing beyond drawing and playing itself.
-  function playerConfig(show) {
+  function playerConfig(source, show) {
     const config = {
-      url: show.movie,
+      ...source,
       autoplay: "on",
       splashScreen: false,
       unmuteOverlay: "hidden",
@@ -24,7 +32,7 @@
       menu: false,
       allowFullscreen: false,
       letterbox: "off",
-      backgroundColor: show.background,
+      backgroundColor: show.background || "#ffffff",
       showSwfDownload: false,
       warnOnUnsupportedContent: false,
       upgradeToHttps: false,
@@ -35,6 +43,44 @@
   }
 
   let player = null;
+  let lastShow = null;
+  let stopped = true;
+
+  function ensurePlayer() {
+    if (player) return;
+    player = window.RufflePlayer.newest().createPlayer();
+    player.style.visibility = "hidden";
+    document.getElementById("stage").appendChild(player);
+  }
+
+  function pauseQuietly() {
+    try {
+      player.ruffle().pause();
+    } catch (e) {
+      // Nothing loaded yet: nothing plays.
+    }
+  }
+
+  // Loads run one after the other (a load replaces the player's running
+  // instance); a load that a newer one has overtaken is skipped, and a movie
+  // whose load ends after playback was stopped does not play.
+  let loads = Promise.resolve();
+  let newestLoad = 0;
+  function loadInTurn(config) {
+    const mine = ++newestLoad;
+    loads = loads
+      .then(() => (mine === newestLoad ? player.ruffle().load(config) : undefined))
+      .then(
+        () => {
+          if (stopped) {
+            pauseQuietly();
+          } else if (mine === newestLoad) {
+            // Shown only now, so the previous movie's last frame never is.
+            player.style.visibility = "visible";
+          }
+        },
+        () => {});
+  }
 
   // Places the player so the zoom rectangle (in twips) fills the page as far
   // as its shape allows, centred; without one the player fills the page.
@@ -57,31 +103,19 @@
     });
   }
 
-  let lastShow = null;
-  let stopped = false;
-
-  function pauseQuietly() {
-    try {
-      player.ruffle().pause();
-    } catch (e) {
-      // Nothing loaded yet: nothing plays.
-    }
-  }
+  window.pellucidWarmUp = (options) => {
+    if (player) return;
+    ensurePlayer();
+    loadInTurn(playerConfig({ data: blankMovie }, options));
+  };
 
   window.pellucidShow = (show) => {
     lastShow = show;
-    document.body.style.background = show.background;
-    if (!player) {
-      player = window.RufflePlayer.newest().createPlayer();
-      document.getElementById("stage").appendChild(player);
-    }
-    placePlayer(show.zoom);
-    player.style.visibility = "visible";
     stopped = false;
-    // A load still under way when playback ends must not start playing.
-    player.ruffle().load(playerConfig(show)).then(
-      () => { if (stopped) pauseQuietly(); },
-      () => {});
+    ensurePlayer();
+    document.body.style.background = show.background;
+    placePlayer(show.zoom);
+    loadInTurn(playerConfig({ url: show.movie }, show));
   };
 
   // Ends playback. The player element stays, hidden, so the next movie
