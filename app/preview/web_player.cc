@@ -1,5 +1,6 @@
 #include "app/preview/web_player.h"
 
+#include <QChildEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -13,6 +14,23 @@
 namespace pellucid::preview {
 
 namespace {
+
+// Files dropped on the preview are meant for the window (which imports
+// them), not for the page. Qt hands a drop to the innermost widget under the
+// pointer that accepts drops, so no widget inside the view may accept them,
+// including the drawing widget the view makes for itself.
+class DropPassThrough : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ChildPolished) {
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+        static_cast<QWidget*>(child)->setAcceptDrops(false);
+      }
+    }
+    return false;
+  }
+};
 
 QString ToJson(const QJsonObject& object) {
   return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -41,8 +59,8 @@ void WebPlayer::MakeView() {
   view_ = new QWebEngineView;
   view_->setPage(new PreviewPage(profile_.get(), view_));
   view_->setContextMenuPolicy(Qt::NoContextMenu);
-  // Files dropped on the preview are meant for the window, not the page.
   view_->setAcceptDrops(false);
+  view_->installEventFilter(new DropPassThrough(view_));
   QObject::connect(view_->page(), &QWebEnginePage::loadFinished, &show_context_, [this](bool ok) {
     page_ready_ = ok;
     if (!ok) return;
@@ -66,6 +84,7 @@ bool WebPlayer::CreateIn(QWidget* area) {
     }
     layout->addWidget(view_);
   }
+  for (QWidget* child : view_->findChildren<QWidget*>()) child->setAcceptDrops(false);
   view_->show();
   has_window_ = true;
   return true;

@@ -107,6 +107,11 @@ TEST_F(WebPlayerTest, PlaysTheSelectedMovie) {
   ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
   EXPECT_GT(pellucid::testing::ColourCount(Screen()), 2);
   EXPECT_TRUE(player_.HasWindow());
+  // A file dropped on the movie goes to the window, which imports it: Qt
+  // gives a drop to the innermost widget that accepts drops.
+  for (const QWidget* widget : area_.findChildren<QWidget*>()) {
+    EXPECT_FALSE(widget->acceptDrops()) << widget->metaObject()->className();
+  }
 }
 
 TEST_F(WebPlayerTest, PlaysTheFirstSelectionAfterWarmingUpUnseen) {
