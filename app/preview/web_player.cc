@@ -44,24 +44,10 @@ WebPlayer::WebPlayer(WebPlayerOptions options)
       guard_(std::make_unique<PreviewRequestGuard>()),
       profile_(std::make_unique<QWebEngineProfile>()) {
   ConfigurePreviewProfile(*profile_, *scheme_, *guard_);
-  // The page and the player's code load now, while nothing is shown, so the
-  // first selection does not wait for them.
-  MakeView();
-}
-
-WebPlayer::~WebPlayer() {
-  // The page must go before its profile.
-  delete view_.data();
-}
-
-void WebPlayer::MakeView() {
-  page_ready_ = false;
-  view_ = new QWebEngineView;
-  view_->setPage(new PreviewPage(profile_.get(), view_));
-  view_->setContextMenuPolicy(Qt::NoContextMenu);
-  view_->setAcceptDrops(false);
-  view_->installEventFilter(new DropPassThrough(view_));
-  QObject::connect(view_->page(), &QWebEnginePage::loadFinished, &show_context_, [this](bool ok) {
+  // The page and the player's code load now, with no view yet, so the first
+  // selection does not wait for them.
+  page_ = std::make_unique<PreviewPage>(profile_.get(), nullptr);
+  QObject::connect(page_.get(), &QWebEnginePage::loadFinished, &show_context_, [this](bool ok) {
     page_ready_ = ok;
     if (!ok) return;
     if (show_pending_) {
@@ -70,20 +56,36 @@ void WebPlayer::MakeView() {
       WarmUp();
     }
   });
-  view_->load(PlayerPageUrl());
+  page_->load(PlayerPageUrl());
+}
+
+WebPlayer::~WebPlayer() {
+  // The view goes before the page, the page before its profile.
+  delete view_.data();
+  page_.reset();
+}
+
+// The view is made inside the area it shows in and never moves to another
+// parent: moving a browser view between windows makes X move the keyboard
+// focus away from the program's window.
+void WebPlayer::MakeViewIn(QWidget* area) {
+  delete view_.data();
+  view_ = new QWebEngineView(area);
+  view_->setPage(page_.get());
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  view_->setAcceptDrops(false);
+  view_->installEventFilter(new DropPassThrough(view_));
+  QLayout* layout = area->layout();
+  if (layout == nullptr) {
+    layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(view_);
 }
 
 bool WebPlayer::CreateIn(QWidget* area) {
   if (area == nullptr) return false;
-  if (!view_) MakeView();
-  if (view_->parentWidget() != area) {
-    QLayout* layout = area->layout();
-    if (layout == nullptr) {
-      layout = new QVBoxLayout(area);
-      layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(view_);
-  }
+  if (!view_ || view_->parentWidget() != area) MakeViewIn(area);
   for (QWidget* child : view_->findChildren<QWidget*>()) child->setAcceptDrops(false);
   view_->show();
   has_window_ = true;
@@ -96,10 +98,8 @@ void WebPlayer::DestroyWindow() {
   show_pending_ = false;
   movie_path_.clear();
   scheme_->ForgetMovie();
-  if (view_) {
-    view_->hide();
-    if (page_ready_) view_->page()->runJavaScript("pellucidStop()");
-  }
+  if (view_) view_->hide();
+  if (page_ready_) page_->runJavaScript("pellucidStop()");
 }
 
 void WebPlayer::PutMovie(const QString& path) {
@@ -131,12 +131,12 @@ void WebPlayer::ScheduleShow() {
 void WebPlayer::WarmUp() {
   QJsonObject options;
   if (!options_.renderer.isEmpty()) options.insert("renderer", options_.renderer);
-  view_->page()->runJavaScript(QString("pellucidWarmUp(%1)").arg(ToJson(options)));
+  page_->runJavaScript(QString("pellucidWarmUp(%1)").arg(ToJson(options)));
 }
 
 void WebPlayer::Show() {
   show_pending_ = false;
-  if (!has_window_ || movie_path_.isEmpty() || !view_) return;
+  if (!has_window_ || movie_path_.isEmpty()) return;
   QJsonObject show{
       {"movie", scheme_->ServeMovie(movie_path_).toString()},
       {"background", QString("#%1").arg(background_, 6, 16, QChar('0'))},
@@ -146,7 +146,7 @@ void WebPlayer::Show() {
                            {"bottom", zoom_.bottom}}},
   };
   if (!options_.renderer.isEmpty()) show.insert("renderer", options_.renderer);
-  view_->page()->runJavaScript(QString("pellucidShow(%1)").arg(ToJson(show)));
+  page_->runJavaScript(QString("pellucidShow(%1)").arg(ToJson(show)));
 }
 
 }  // namespace pellucid::preview

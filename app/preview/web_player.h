@@ -36,7 +36,9 @@ class WebPlayer final : public CShockwaveflash1 {
   void PutBackgroundColor(uint32_t rgb) override;
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
 
-  // The view that shows the player.
+  // The page that holds the player, and the view that shows it (null before
+  // the first CreateIn()).
+  QWebEnginePage* Page() const { return page_.get(); }
   QWebEngineView* View() const { return view_; }
 
  private:
@@ -44,7 +46,7 @@ class WebPlayer final : public CShockwaveflash1 {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
 
-  void MakeView();
+  void MakeViewIn(QWidget* area);
   // Loads an empty movie out of sight, which compiles the player's code.
   void WarmUp();
   // The calls of one selection (movie, colour, zoom) arrive one after the
@@ -57,6 +59,7 @@ class WebPlayer final : public CShockwaveflash1 {
   std::unique_ptr<PreviewRequestGuard> guard_;
   std::unique_ptr<QWebEngineProfile> profile_;
   QObject show_context_;  // ends pending calls together with this object
+  std::unique_ptr<QWebEnginePage> page_;
   QPointer<QWebEngineView> view_;
   bool page_ready_ = false;
   bool has_window_ = false;

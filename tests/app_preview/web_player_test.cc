@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QListWidget>
 #include <QTest>
 #include <QUrl>
 #include <QVariant>
@@ -53,10 +55,20 @@ class WebPlayerTest : public ::testing::Test {
     blue_green_ = UniqueInputPath("blue-green.swf");
     WriteFile(red_yellow_, TwoRectangleMovie("FWS", kRed, kYellow));
     WriteFile(blue_green_, TwoRectangleMovie("CWS", kBlue, kGreen));
-    area_.setAutoFillBackground(true);
-    area_.setPalette(QPalette(Qt::white));
-    area_.resize(400, 300);
-    area_.show();
+    // A window like the program's: a list that keeps the keyboard, and the
+    // preview area.
+    auto* layout = new QHBoxLayout(&window_);
+    list_ = new QListWidget;
+    list_->addItems({"red-yellow.swf", "blue-green.swf"});
+    area_ = new QWidget;
+    area_->setAutoFillBackground(true);
+    area_->setPalette(QPalette(Qt::white));
+    area_->setFixedSize(400, 300);
+    layout->addWidget(list_);
+    layout->addWidget(area_);
+    window_.show();
+    window_.activateWindow();
+    list_->setFocus();
   }
   void TearDown() override {
     std::filesystem::remove(red_yellow_);
@@ -66,13 +78,13 @@ class WebPlayerTest : public ::testing::Test {
   // What the window does for a selection.
   void Select(const std::filesystem::path& movie) {
     player_.DestroyWindow();
-    ASSERT_TRUE(player_.CreateIn(&area_));
+    ASSERT_TRUE(player_.CreateIn(area_));
     player_.PutMovie(QString::fromStdString(movie.string()));
     player_.PutBackgroundColor(0xFFFFFF);
     player_.SetZoomRect(0, 0, 8000, 6000);
   }
 
-  QImage Screen() { return area_.grab().toImage(); }
+  QImage Screen() { return area_->grab().toImage(); }
 
   bool WaitUntilShown(QColor first, QColor second) {
     return QTest::qWaitFor(
@@ -88,7 +100,7 @@ class WebPlayerTest : public ::testing::Test {
   QVariant RunInPage(const QString& script) {
     QVariant result;
     bool done = false;
-    player_.View()->page()->runJavaScript(script, [&](const QVariant& value) {
+    player_.Page()->runJavaScript(script, [&](const QVariant& value) {
       result = value;
       done = true;
     });
@@ -97,7 +109,9 @@ class WebPlayerTest : public ::testing::Test {
   }
 
   std::filesystem::path red_yellow_, blue_green_;
-  QWidget area_;
+  QWidget window_;
+  QListWidget* list_ = nullptr;
+  QWidget* area_ = nullptr;
   // Off screen there is no GPU: the canvas renderer is the one that draws.
   pellucid::preview::WebPlayer player_{{PELLUCID_PLAYER_DIR, "canvas"}};
 };
@@ -109,9 +123,20 @@ TEST_F(WebPlayerTest, PlaysTheSelectedMovie) {
   EXPECT_TRUE(player_.HasWindow());
   // A file dropped on the movie goes to the window, which imports it: Qt
   // gives a drop to the innermost widget that accepts drops.
-  for (const QWidget* widget : area_.findChildren<QWidget*>()) {
+  for (const QWidget* widget : area_->findChildren<QWidget*>()) {
     EXPECT_FALSE(widget->acceptDrops()) << widget->metaObject()->className();
   }
+}
+
+TEST_F(WebPlayerTest, KeyboardStaysWithTheList) {
+  // The list is driven by the keyboard (Down selects the next movie); a
+  // movie that starts playing must not take the keys away from it.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  ASSERT_EQ(QApplication::focusWidget(), list_);
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  QTest::qWait(500);
+  EXPECT_EQ(QApplication::focusWidget(), list_);
 }
 
 TEST_F(WebPlayerTest, PlaysTheFirstSelectionAfterWarmingUpUnseen) {
