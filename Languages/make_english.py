@@ -19,6 +19,9 @@ ENTRIES = [
     ("转换成功！", "Extraction complete!"),
     ("当前选择", "Current selection"),
     ("未知", "Unknown"),
+    ("下列影片没有写入：\\r\\n%s", "These movies were not written:\\r\\n%s"),
+    ("同名文件已存在，未覆盖", "a file of that name exists; it was not overwritten"),
+    ("正在扫描……", "Scanning..."),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

@@ -20,6 +20,9 @@ constexpr StringEntry kStringTable[] = {
     {kIdsExtracted, u"转换成功！"},
     {kIdsFolderChooserTitle, u"当前选择"},
     {kIdsUnknown, u"未知"},
+    {kIdsNotWritten, u"下列影片没有写入：\r\n%s"},
+    {kIdsTargetExists, u"同名文件已存在，未覆盖"},
+    {kIdsScanning, u"正在扫描……"},
 };
 
 constexpr auto kAllTexts = [] {

@@ -19,6 +19,9 @@ enum StringId : int {
   kIdsExtracted = 108,             // extraction finished
   kIdsFolderChooserTitle = 109,    // title of the folder chooser
   kIdsUnknown = 110,               // value labels before a movie is selected
+  kIdsNotWritten = 111,            // "%s": the movies an extraction did not write, and why
+  kIdsTargetExists = 112,          // why: a file of the movie's name is already there
+  kIdsScanning = 113,              // status while an import runs
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

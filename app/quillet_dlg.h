@@ -1,0 +1,83 @@
+// CQuilletDlg: the main window's workflow. Every user action of the main
+// window arrives here as a handler (import by button, drop or command line,
+// selection change, extraction, folder button, About, closing); the handlers
+// drive the window through QuilletView and own the movie list of the current
+// input, whose temporary movie files live as long as their records.
+//
+// Imports run off the user-interface thread (QuilletView::RunInBackground)
+// and every way in (button, drop, start-up) uses the same import: a
+// RAR-packaged projector is unpacked first and scanned as a plain one when
+// that yields nothing. While an import runs the window is busy and starts no
+// other work; a close asked for meanwhile ends the window when it is done.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/quillet_view.h"
+#include "core/movie_record.h"
+
+namespace pellucid {
+
+class FileError;
+
+class CQuilletDlg {
+ public:
+  explicit CQuilletDlg(QuilletView& view);
+  // Deletes the temporary movie files, however the window ended.
+  ~CQuilletDlg();
+  CQuilletDlg(const CQuilletDlg&) = delete;
+  CQuilletDlg& operator=(const CQuilletDlg&) = delete;
+
+  // The file to load at start-up (from the command line), or empty.
+  void SetInitialFile(std::filesystem::path path);
+
+  // Runs a handler; a file error escaping it is reported with the stop icon
+  // and the window goes on.
+  void Dispatch(const std::function<void()>& handler);
+
+  void OnInitDialog();
+  void OnImport();
+  // Loads the first of the dropped files.
+  void OnDropFiles(const std::vector<std::filesystem::path>& paths);
+  void OnExtract();
+  void OnBrowse();
+  void OnMovieSelChange();
+  void OnAbout();
+  // Enter: nothing happens.
+  void OnOK() {}
+  // The close box, Esc and the window manager all come here: the movie list
+  // is cleared, deleting the temporary files. False while an import runs:
+  // the window then ends (QuilletView::EndWindow) as soon as it has finished.
+  bool OnClose();
+
+  bool busy() const { return m_busy; }
+  const MovieList& movies() const { return m_movies; }
+  const std::filesystem::path& current_file() const { return m_strCurrentFile; }
+
+ private:
+  enum class LoadOrigin { kButton, kDrop, kStartup };
+  struct ImportJob;
+
+  void LoadInputFile(const std::filesystem::path& path, LoadOrigin origin);
+  void FinishLoad(ImportJob& job, LoadOrigin origin);
+  void ListMovies(const std::filesystem::path& path);
+  void ClearListItems();
+  void ShowFileError(const FileError& error);
+  void ShowFacts(const embed_headinf& record);
+  void ShowPreview(const embed_headinf& record);
+  // Copies the checked movies; the labels of those not written, each with
+  // the reason. False when the output folder is not there to write into.
+  bool CopyCheckedMovies(std::vector<std::u16string>& not_written);
+
+  QuilletView& m_view;
+  MovieList m_movies;
+  std::filesystem::path m_strCurrentFile;
+  std::filesystem::path m_strInitialFile;
+  bool m_busy = false;
+  bool m_closing = false;
+};
+
+}  // namespace pellucid

@@ -1,0 +1,103 @@
+// What the main window's workflow (CQuilletDlg) needs of a window system: the
+// movie list, control texts and states, modal boxes and choosers, the preview
+// player, background work and the file system. The Qt window implements it;
+// tests implement it with a recording fake. No toolkit header belongs here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_copy.h"
+#include "platform/message_box.h"
+
+namespace pellucid {
+
+// The controls the workflow addresses by name.
+enum class Control {
+  kImportButton,
+  kExtractButton,
+  kVersionValue,
+  kSizeValue,
+  kCompressionValue,
+  kFrameSizeValue,
+  kFrameRateValue,
+  kFrameCountValue,
+  kOutputFolder,
+};
+
+// File operations of the workflow, apart so tests can make them fail.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual bool FileExists(const std::filesystem::path& path) = 0;
+  virtual bool IsDirectory(const std::filesystem::path& path) = 0;
+  // Never overwrites; raises FileError when the copy fails.
+  virtual CopyOutcome CopyFileNoOverwrite(const std::filesystem::path& source,
+                                          const std::filesystem::path& target) = 0;
+};
+
+// The real file system.
+FileSystem& RealFileSystem();
+
+class QuilletView {
+ public:
+  virtual ~QuilletView() = default;
+
+  // The movie check list. Items are appended (no sorting); each carries the
+  // number of its movie record, or -1.
+  virtual int ListCount() const = 0;
+  virtual void ListDeleteItem(int index) = 0;
+  // The new item's index, or -1 when the list could not add it.
+  virtual int ListAddItem(std::u16string_view text) = 0;
+  virtual void ListSetItemData(int index, int record) = 0;
+  virtual int ListGetItemData(int index) const = 0;
+  virtual void ListSetCheck(int index, bool checked) = 0;
+  virtual bool ListGetCheck(int index) const = 0;
+  // Negative when nothing is selected. Setting it does not notify the
+  // workflow of a selection change.
+  virtual int ListGetCurSel() const = 0;
+  virtual void ListSetCurSel(int index) = 0;
+  virtual std::u16string ListGetText(int index) const = 0;
+
+  virtual void SetControlText(Control control, std::u16string_view text) = 0;
+  virtual std::u16string GetControlText(Control control) const = 0;
+  virtual void EnableControl(Control control, bool enabled) = 0;
+
+  // A modal box captioned with the application name.
+  virtual MessageAnswer ShowMessage(std::u16string_view text, MessageButtons buttons,
+                                    MessageIcon icon) = 0;
+  // The open-file dialog: the full path of one existing file, or nothing.
+  virtual std::optional<std::filesystem::path> AskOpenFile() = 0;
+  // The folder chooser (CFolderDialog): the chosen path, or nothing.
+  virtual std::optional<std::filesystem::path> ChooseFolder() = 0;
+  virtual void ShowAbout() = 0;
+  // Offers the About command under `text` where users look for it.
+  virtual void AddAboutCommand(std::u16string_view text) = 0;
+  // Translates the window's caption and every control's text.
+  virtual void TranslateWindowTexts() = 0;
+
+  // The preview player in the preview area.
+  virtual bool PreviewHasWindow() const = 0;
+  virtual void PreviewDestroy() = 0;
+  virtual void PreviewCreate() = 0;
+  virtual void PreviewPutMovie(const std::filesystem::path& movie) = 0;
+  virtual void PreviewPutBackgroundColor(uint32_t rgb) = 0;
+  virtual void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+
+  // While busy the window shows `status` with a progress indicator and a
+  // busy cursor, and offers no action that starts other work.
+  virtual void SetBusy(bool busy, std::u16string_view status) = 0;
+  // Runs `work` off the user-interface thread, then `done` on it. `done`
+  // runs only while the view exists.
+  virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
+  // Ends the window (after the workflow has cleaned up).
+  virtual void EndWindow() = 0;
+
+  virtual FileSystem& Files() = 0;
+};
+
+}  // namespace pellucid

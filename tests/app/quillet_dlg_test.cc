@@ -1,0 +1,497 @@
+#include "app/quillet_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/command_line.h"
+#include "core/rar_projector.h"
+#include "lang/builtin_texts.h"
+#include "lang/lang_catalog.h"
+#include "platform/file_error.h"
+#include "platform/utf.h"
+#include "sample/swf_writer.h"
+#include "tests/app/recording_view.h"
+#include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/file_size_limit.h"
+#include "tests/testing/projector_builder.h"
+#include "tests/testing/recording_message_boxes.h"
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+using testing::ProjectorBuilder;
+using testing::RecordingView;
+
+SwfMovieSpec Spec(const char* signature, int32_t x_max = 8000, int32_t y_max = 6000) {
+  SwfMovieSpec spec;
+  spec.signature = signature;
+  spec.frame = {0, x_max, 0, y_max};
+  spec.shapes = {{{100, 900, 100, 900}, 200, 10, 10}};
+  return spec;
+}
+
+std::vector<uint8_t> Movie(const char* signature) {
+  return BuildSwfMovie(Spec(signature));
+}
+
+std::u16string Text(int id) {
+  return std::u16string(LoadResourceString(id));
+}
+
+class QuilletDlgTest : public ::testing::Test {
+ protected:
+  QuilletDlgTest() {
+    ForgetLangCatalogSource();
+    SetLangCatalogSource({inputs_.path(), SettingsStore::AtFile(inputs_.path() / "none.ini")});
+  }
+  ~QuilletDlgTest() override { ForgetLangCatalogSource(); }
+
+  // A plain projector of `movies` at inputs/`name`.
+  std::filesystem::path WriteProjector(const std::string& name,
+                                       const std::vector<std::vector<uint8_t>>& movies,
+                                       size_t padding = 64) {
+    ProjectorBuilder projector;
+    for (const auto& movie : movies) {
+      projector.Append(movie);
+      projector.Pad(padding);
+    }
+    const auto path = inputs_.path() / name;
+    projector.WriteTo(path);
+    return path;
+  }
+
+  std::filesystem::path WriteRarProjector(const std::string& name, size_t movie_count) {
+    std::vector<rar_writer::MemberInput> members;
+    for (size_t i = 0; i < movie_count; ++i) {
+      std::vector<uint8_t> data = {'x', 'x', 'x', 'x', 'x'};
+      const auto movie = Movie("FWS");
+      data.insert(data.end(), movie.begin(), movie.end());
+      members.push_back({"movie" + std::to_string(i) + ".swf", data});
+    }
+    ProjectorBuilder projector(kRarStubSize);
+    projector.Append(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));
+    const auto path = inputs_.path() / name;
+    projector.WriteTo(path);
+    return path;
+  }
+
+  void Import(const std::filesystem::path& path) {
+    view_.file_to_open = path;
+    dlg_.OnImport();
+  }
+
+  std::vector<std::u16string> ItemTexts() const {
+    std::vector<std::u16string> texts;
+    for (const auto& item : view_.items) texts.push_back(item.text);
+    return texts;
+  }
+
+  std::vector<std::u16string> Facts() {
+    std::vector<std::u16string> facts;
+    for (Control c :
+         {Control::kVersionValue, Control::kSizeValue, Control::kCompressionValue,
+          Control::kFrameSizeValue, Control::kFrameRateValue, Control::kFrameCountValue}) {
+      facts.push_back(view_.GetControlText(c));
+    }
+    return facts;
+  }
+
+  std::u16string OutputFolder() const { return view_.GetControlText(Control::kOutputFolder); }
+
+  testing::ScopedTempDir inputs_;  // declared first: temp_ replaces TMPDIR after it
+  testing::ScopedTempDir temp_;
+  testing::RecordingMessageBoxes boxes_;
+  RecordingView view_;
+  CQuilletDlg dlg_{view_};
+};
+
+TEST_F(QuilletDlgTest, InitialisationTranslatesDisablesExtractAndShowsUnknown) {
+  dlg_.OnInitDialog();
+  EXPECT_EQ(view_.about_command, u"关于");
+  EXPECT_EQ(view_.translations, 1);
+  EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
+  EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
+  EXPECT_TRUE(view_.items.empty());
+}
+
+TEST_F(QuilletDlgTest, ButtonImportListsCheckedMoviesSelectsFirstAndProposesFolder) {
+  const auto input = WriteProjector("demo.exe", {Movie("FWS"), Movie("FWS"), Movie("CWS")});
+  view_.run_work_at_once = false;
+  Import(input);
+  EXPECT_TRUE(view_.busy);
+  EXPECT_EQ(view_.busy_status, Text(kIdsScanning));
+  EXPECT_TRUE(view_.items.empty());
+  view_.RunPendingWork();
+
+  EXPECT_FALSE(view_.busy);
+  EXPECT_EQ(ItemTexts(),
+            (std::vector<std::u16string>{u"demo[0].swf", u"demo[1].swf", u"demo[2].swf"}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(view_.items[i].checked);
+    EXPECT_EQ(view_.items[i].data, i);
+  }
+  EXPECT_EQ(view_.selection, 0);
+  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
+  EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / "demo"));
+  EXPECT_EQ(dlg_.current_file(), input);
+  ASSERT_EQ(dlg_.movies().size(), 3u);
+  EXPECT_EQ(view_.preview_calls,
+            (std::vector<std::string>{"create", "movie " + dlg_.movies()[0].temp_path.string(),
+                                      "background 16777215", "zoom 0 0 8000 6000"}));
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(QuilletDlgTest, LabelsAndProposedFolderFollowTheFileName) {
+  struct Case {
+    std::string file;
+    std::u16string label;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"a.b.exe", u"a.b[0].swf", "a.b"},
+      {"noext", u"noext[0].swf", "noext"},
+      {"my. game", u"my. game[0].swf", "my. game"},  // a space after the dot: no extension
+  };
+  for (const Case& c : cases) {
+    Import(WriteProjector(c.file, {Movie("FWS")}));
+    EXPECT_EQ(ItemTexts(), std::vector<std::u16string>{c.label}) << c.file;
+    EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / c.folder)) << c.file;
+  }
+}
+
+TEST_F(QuilletDlgTest, FileWithoutExtensionCannotBeItsOwnOutputFolder) {
+  Import(WriteProjector("noext", {Movie("FWS")}));
+  boxes_.answer = MessageAnswer::kYes;
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 2u);
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(boxes_.shown[1].icon, MessageIcon::kError);
+  EXPECT_NE(boxes_.shown[1].text, Text(kIdsExtracted));
+
+  boxes_.shown.clear();
+  boxes_.answer = MessageAnswer::kNo;
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 1u);  // the question only
+  EXPECT_EQ(boxes_.shown[0].buttons, MessageButtons::kYesNo);
+}
+
+TEST_F(QuilletDlgTest, SameFileIsImportedOnceButAFileThatGaveNothingIsScannedAgain) {
+  const auto input = WriteProjector("demo.exe", {Movie("FWS")});
+  Import(input);
+  const auto first_temp = dlg_.movies().at(0).temp_path;
+  Import(input);
+  EXPECT_EQ(dlg_.movies().at(0).temp_path, first_temp);  // not scanned again
+  EXPECT_EQ(view_.preview_calls.size(), 4u);
+
+  // Another spelling of the name is another file.
+  const auto upper = WriteProjector("DEMO.exe", {Movie("FWS")});
+  Import(upper);
+  EXPECT_EQ(ItemTexts(), std::vector<std::u16string>{u"DEMO[0].swf"});
+
+  const auto empty = WriteProjector("empty.exe", {});
+  Import(empty);
+  Import(empty);
+  ASSERT_EQ(boxes_.shown.size(), 2u);
+  EXPECT_EQ(boxes_.shown[1].text, Text(kIdsNoMovieFound));
+}
+
+TEST_F(QuilletDlgTest, FactsComeFromTheHeader) {
+  struct Case {
+    const char* what;
+    SwfMovieSpec spec;
+    std::vector<std::u16string> facts;
+  };
+  SwfMovieSpec compressed = Spec("CWS", 11000, 8000);
+  compressed.version = 10;
+  compressed.frame_count = 200;
+  compressed.rate = 24;
+  SwfMovieSpec uncompressed = compressed;
+  uncompressed.signature = "FWS";
+  // The declared length counts the uncompressed movie.
+  const auto declared_length = Utf8ToUtf16(std::to_string(BuildSwfMovie(uncompressed).size()));
+  SwfMovieSpec declared = Spec("FWS", 8019, 8020);
+  declared.declared_length = 2000;
+  SwfMovieSpec negative = Spec("FWS");
+  negative.frame = {-20000, -8019, -9000, -8020};  // toward zero: -400, -401
+  const Case cases[] = {
+      {"compressed", compressed, {u"10.0", declared_length, u"是", u"550x400", u"24", u"200"}},
+      {"declared length, 8019 and 8020 twips",
+       declared,
+       {u"8.0", u"2000", u"否", u"400x401", u"24", u"1"}},
+      {"negative maximum",
+       negative,
+       {u"8.0", Utf8ToUtf16(std::to_string(BuildSwfMovie(negative).size())), u"否", u"-400x-401",
+        u"24", u"1"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Import(WriteProjector("movie" + std::to_string(n++) + ".exe", {BuildSwfMovie(c.spec)}, 4096));
+    EXPECT_EQ(Facts(), c.facts) << c.what;
+  }
+}
+
+TEST_F(QuilletDlgTest, ImportThatFindsNothingSaysSoAndEndsThePreview) {
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  ASSERT_TRUE(view_.preview_open);
+  const auto facts = Facts();
+  Import(WriteProjector("empty.exe", {}));
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, Text(kIdsNoMovieFound));
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
+  EXPECT_FALSE(view_.preview_open);
+  EXPECT_TRUE(view_.items.empty());
+  // What the last load showed stays.
+  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
+  EXPECT_EQ(Facts(), facts);
+  EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / "demo"));
+  EXPECT_EQ(dlg_.current_file(), inputs_.path() / "demo.exe");
+  // Extracting an empty list copies nothing and says it is done.
+  dlg_.OnExtract();
+  EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
+  EXPECT_FALSE(std::filesystem::exists(inputs_.path() / "demo"));
+}
+
+TEST_F(QuilletDlgTest, ExtractButtonFollowsTheChecksAtTheNextSelectionChange) {
+  Import(WriteProjector("demo.exe", {Movie("FWS"), Movie("FWS")}));
+  for (auto& item : view_.items) item.checked = false;
+  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
+  view_.selection = 1;
+  dlg_.OnMovieSelChange();
+  EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
+  view_.items[1].checked = true;
+  dlg_.OnMovieSelChange();
+  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
+
+  // No selection: nothing happens.
+  const auto calls = view_.preview_calls.size();
+  view_.selection = -1;
+  view_.items[1].checked = false;
+  dlg_.OnMovieSelChange();
+  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
+  EXPECT_EQ(view_.preview_calls.size(), calls);
+}
+
+TEST_F(QuilletDlgTest, ExtractionWritesTheCheckedMoviesOnly) {
+  // Uncompressed movies are listed first, so the list holds FWS, FWS, CWS.
+  const auto plain = Movie("FWS");
+  Import(WriteProjector("demo.exe", {plain, Movie("CWS"), plain}));
+  view_.items[1].checked = false;
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 2u);  // create the folder?, then done
+  EXPECT_EQ(boxes_.shown[1].text, Text(kIdsExtracted));
+  EXPECT_EQ(boxes_.shown[1].icon, MessageIcon::kInformation);
+  const auto out = inputs_.path() / "demo";
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "demo[0].swf"), plain);
+  EXPECT_FALSE(std::filesystem::exists(out / "demo[1].swf"));
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "demo[2].swf").at(0), 'C');
+
+  boxes_.shown.clear();
+  for (auto& item : view_.items) item.checked = false;
+  std::filesystem::remove_all(out);
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, Text(kIdsExtracted));
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Fails every copy with a chosen cause.
+class FailingFileSystem final : public FileSystem {
+ public:
+  explicit FailingFileSystem(FileErrorCause cause) : cause_(cause) {}
+  bool FileExists(const std::filesystem::path& p) override {
+    return RealFileSystem().FileExists(p);
+  }
+  bool IsDirectory(const std::filesystem::path& p) override {
+    return RealFileSystem().IsDirectory(p);
+  }
+  CopyOutcome CopyFileNoOverwrite(const std::filesystem::path&,
+                                  const std::filesystem::path& target) override {
+    throw FileError(cause_, target);
+  }
+
+ private:
+  FileErrorCause cause_;
+};
+
+TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites) {
+  Import(WriteProjector("demo.exe", {Movie("FWS"), Movie("FWS"), Movie("FWS")}));
+  const auto out = inputs_.path() / "demo";
+  std::filesystem::create_directory(out);
+  ProjectorBuilder::WriteFile(out / "demo[0].swf", {'m', 'i', 'n', 'e'});
+  std::filesystem::remove(dlg_.movies()[2].temp_path);  // the source is gone
+
+  dlg_.OnExtract();
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "demo[0].swf"),
+            (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  EXPECT_TRUE(std::filesystem::exists(out / "demo[1].swf"));
+  EXPECT_FALSE(std::filesystem::exists(out / "demo[2].swf"));
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  const std::u16string expected =
+      u"下列影片没有写入：\r\ndemo[0].swf: " + Text(kIdsTargetExists) + u"\r\ndemo[2].swf: " +
+      FileErrorReportText(FileErrorCause::kFileNotFound, PathToUtf16(dlg_.movies()[2].temp_path));
+  EXPECT_EQ(boxes_.shown[0].text, expected);
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
+
+  // A full disk is reported the same way, per movie.
+  FailingFileSystem full(FileErrorCause::kDiskFull);
+  view_.files = &full;
+  boxes_.shown.clear();
+  view_.items[0].checked = view_.items[2].checked = false;
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text,
+            u"下列影片没有写入：\r\ndemo[1].swf: " +
+                FileErrorReportText(FileErrorCause::kDiskFull, PathToUtf16(out / "demo[1].swf")));
+}
+
+TEST_F(QuilletDlgTest, FileErrorOfTheScanIsReportedAndTheWindowGoesOn) {
+  const auto first = WriteProjector("demo.exe", {Movie("FWS")});
+  Import(first);
+  SwfMovieSpec big = Spec("FWS");
+  big.frame_count = 4000;  // a movie longer than the file-size limit below
+  const auto second = WriteProjector("big.exe", {BuildSwfMovie(big)});
+  {
+    testing::ScopedFileSizeLimit limit(256);
+    Import(second);
+  }
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kError);
+  EXPECT_TRUE(view_.items.empty());
+  EXPECT_EQ(dlg_.current_file(), first);
+  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
+  EXPECT_FALSE(view_.busy);
+  // The window goes on: the next import works.
+  Import(WriteProjector("again.exe", {Movie("FWS")}));
+  EXPECT_EQ(ItemTexts(), std::vector<std::u16string>{u"again[0].swf"});
+}
+
+TEST_F(QuilletDlgTest, EscapingFileErrorIsReportedWithTheStopIcon) {
+  dlg_.Dispatch([] { throw FileError(FileErrorCause::kAccessDenied, "/x/y"); });
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kError);
+  EXPECT_EQ(boxes_.shown[0].text, FileErrorReportText(FileErrorCause::kAccessDenied, u"/x/y"));
+}
+
+TEST_F(QuilletDlgTest, RarPackagedProjectorGivesItsMoviesWhicheverWayItIsOpened) {
+  const auto input = WriteRarProjector("packed.exe", 2);
+  const std::vector<std::u16string> expected = {u"packed[0].swf", u"packed[1].swf"};
+
+  Import(input);
+  EXPECT_EQ(ItemTexts(), expected) << "button";
+
+  RecordingView dropped_view;
+  CQuilletDlg dropped(dropped_view);
+  dropped.OnDropFiles({input});
+  ASSERT_EQ(dropped_view.items.size(), 2u) << "drop";
+
+  RecordingView started_view;
+  CQuilletDlg started(started_view);
+  started.SetInitialFile(input);
+  started.OnInitDialog();
+  EXPECT_EQ(started_view.items.size(), 2u) << "command line";
+}
+
+TEST_F(QuilletDlgTest, DropAndStartUpLoadTheFirstFileQuietly) {
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  const auto calls = view_.preview_calls;
+  const auto facts = Facts();
+  const auto first = WriteProjector("first.exe", {Movie("FWS"), Movie("FWS")});
+  dlg_.OnDropFiles(
+      {first, WriteProjector("second.exe", {Movie("FWS")}), inputs_.path() / "third.exe"});
+  EXPECT_EQ(ItemTexts(), (std::vector<std::u16string>{u"first[0].swf", u"first[1].swf"}));
+  EXPECT_EQ(view_.selection, -1);
+  EXPECT_EQ(view_.preview_calls, calls);  // the previous preview plays on
+  EXPECT_EQ(Facts(), facts);
+
+  dlg_.OnDropFiles({WriteProjector("nothing.exe", {})});
+  EXPECT_TRUE(boxes_.shown.empty());
+  dlg_.OnDropFiles({inputs_.path() / "missing.exe"});
+  EXPECT_TRUE(boxes_.shown.empty());
+
+  RecordingView started_view;
+  CQuilletDlg started(started_view);
+  started.SetInitialFile(inputs_.path() / "missing.exe");
+  started.OnInitDialog();
+  EXPECT_TRUE(started_view.pending.empty());
+  EXPECT_TRUE(started_view.items.empty());
+}
+
+TEST_F(QuilletDlgTest, ClosingRemovesTheTemporaryMovies) {
+  Import(WriteProjector("demo.exe", {Movie("FWS"), Movie("CWS")}));
+  EXPECT_EQ(temp_.Entries().size(), 2u);
+  EXPECT_TRUE(dlg_.OnClose());
+  EXPECT_TRUE(temp_.Entries().empty());
+  EXPECT_TRUE(view_.items.empty());
+
+  // However the window ends, its workflow takes the files with it.
+  {
+    RecordingView other_view;
+    CQuilletDlg other(other_view);
+    other.OnDropFiles({WriteProjector("other.exe", {Movie("FWS")})});
+    EXPECT_EQ(temp_.Entries().size(), 1u);
+  }
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST_F(QuilletDlgTest, WhileAnImportRunsNothingElseStartsAndACloseWaitsForIt) {
+  view_.run_work_at_once = false;
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  ASSERT_EQ(view_.pending.size(), 1u);
+  Import(WriteProjector("other.exe", {Movie("FWS")}));
+  dlg_.OnDropFiles({inputs_.path() / "other.exe"});
+  dlg_.OnExtract();
+  EXPECT_EQ(view_.pending.size(), 1u);
+  EXPECT_TRUE(boxes_.shown.empty());
+
+  EXPECT_FALSE(dlg_.OnClose());
+  EXPECT_EQ(view_.ended, 0);
+  view_.RunPendingWork();
+  EXPECT_EQ(view_.ended, 1);
+  EXPECT_TRUE(temp_.Entries().empty());
+  EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(QuilletDlgTest, ImportThatNeverReturnsToTheWindowLeavesNoFiles) {
+  {
+    RecordingView other_view;
+    other_view.run_work_at_once = false;
+    CQuilletDlg other(other_view);
+    other.OnDropFiles({WriteProjector("demo.exe", {Movie("FWS")})});
+    other_view.pending.front().first();  // the work runs, the window is gone before `done`
+    EXPECT_EQ(temp_.Entries().size(), 1u);
+  }
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+TEST_F(QuilletDlgTest, FolderButtonAndAbout) {
+  view_.SetControlText(Control::kOutputFolder, u"/before");
+  dlg_.OnBrowse();
+  EXPECT_EQ(OutputFolder(), u"/before");
+  view_.folder_to_choose = "/chosen/out";
+  dlg_.OnBrowse();
+  EXPECT_EQ(OutputFolder(), u"/chosen/out");
+  dlg_.OnAbout();
+  EXPECT_EQ(view_.about_shown, 1);
+}
+
+TEST(CommandLineTest, FirstNonSwitchArgumentWithSpacesRestored) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"-x", "--y"}, ""},
+      {{"/home/me/My%x20Games/demo.exe"}, "/home/me/My Games/demo.exe"},
+      {{"-v", "a%x20%x20b.exe", "c.exe"}, "a  b.exe"},
+      {{"%x2", "b"}, "%x2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartupPathFromArguments(c.arguments), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace pellucid
