@@ -1,0 +1,21 @@
+// pellucid: the desktop program. Opens the main window, optionally on the
+// projector named on the command line.
+#include <QApplication>
+
+#include "app/quillet_app.h"
+#include "app/shockwave_flash.h"
+#include "platform/interrupt_cleanup.h"
+
+int main(int argc, char** argv) {
+  // Before any thread exists, so every thread leaves the signals to the one
+  // that removes the temporary files.
+  pellucid::InstallInterruptCleanup();
+  PrepareShockwaveflash1BeforeApplication();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("pellucid"));
+  QApplication::setDesktopFileName(QStringLiteral("pellucid"));
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);  // Qt's own options removed
+  CQuilletApp app;
+  return app.InitInstance(arguments);
+}

@@ -1,0 +1,28 @@
+// Message boxes shown with Qt: captioned with the application name, owned by
+// the main window. A box asked for from a worker thread is shown on the
+// user-interface thread while the worker waits for the answer.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "platform/message_box.h"
+
+class QtMessageBoxes final : public pellucid::MessageBoxes {
+ public:
+  explicit QtMessageBoxes(QString caption) : caption_(std::move(caption)) {}
+
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+  const QString& caption() const { return caption_; }
+
+  pellucid::MessageAnswer Show(std::u16string_view text, pellucid::MessageButtons buttons,
+                               pellucid::MessageIcon icon) override;
+
+ private:
+  pellucid::MessageAnswer ShowHere(const QString& text, pellucid::MessageButtons buttons,
+                                   pellucid::MessageIcon icon);
+
+  QString caption_;
+  QPointer<QWidget> owner_;
+};

@@ -1,0 +1,49 @@
+#include "app/quillet_app.h"
+
+#include <QApplication>
+
+#include "app/command_line.h"
+#include "app/qt_message_boxes.h"
+#include "app/qt_text.h"
+#include "app/quillet_window.h"
+#include "lang/builtin_texts.h"
+#include "lang/lang_catalog.h"
+#include "platform/sibling_profile.h"
+
+namespace {
+
+constexpr std::u16string_view kCompanyKey = u"Ardentis";
+
+}  // namespace
+
+CQuilletApp::CQuilletApp() = default;
+
+CQuilletApp::~CQuilletApp() {
+  pellucid::SetMessageBoxes(nullptr);
+  pellucid::FreeLangCatalog();
+}
+
+void CQuilletApp::FixSettingsAndName() {
+  const pellucid::SettingsLocation location{std::u16string(kCompanyKey),
+                                            pellucid::GetSiblingProfileName()};
+  pellucid::SetLangCatalogSource(pellucid::LangCatalogSource::ForRunningProgram(location));
+  m_strAppName = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));
+  QApplication::setApplicationDisplayName(m_strAppName);
+  boxes_ = std::make_unique<QtMessageBoxes>(m_strAppName);
+  pellucid::SetMessageBoxes(boxes_.get());
+}
+
+int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
+  FixSettingsAndName();
+  std::filesystem::path startup = pellucid::StartupPathFromArguments(arguments);
+  // A path relative to the shell's folder would propose a relative output
+  // folder, which cannot be checked; the program works with absolute ones.
+  std::error_code ignored;
+  if (!startup.empty()) startup = std::filesystem::absolute(startup, ignored).lexically_normal();
+  pellucid::GetLangCatalog();
+  QuilletWindow window;
+  boxes_->SetOwner(&window);
+  window.SetInitialFile(startup);
+  window.exec();
+  return 0;
+}

@@ -1,0 +1,392 @@
+#include "app/quillet_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/about_dlg.h"
+#include "app/artwork.h"
+#include "app/ex_list_box.h"
+#include "app/folder_dialog.h"
+#include "app/qt_text.h"
+#include "app/shockwave_flash.h"
+#include "app/white_preview.h"
+#include "app/widget_window.h"
+#include "lang/builtin_texts.h"
+
+using pellucid::Control;
+namespace builtin = pellucid::builtin;
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole;
+
+QLabel* NewLabel(std::u16string_view text, const char* name, QWidget* parent) {
+  auto* label = new QLabel(FromUtf16(text), parent);
+  label->setObjectName(name);
+  return label;
+}
+
+}  // namespace
+
+QuilletWindow::QuilletWindow(QWidget* parent) : QDialog(parent), m_flash(MakeShockwaveflash1()) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(FromUtf16(builtin::kMainCaption));
+  setWindowIcon(ProgramIcon());
+  setAcceptDrops(true);
+  BuildControls();
+  // The template's 384 x 174 dialog units, a little roomier, as the start size.
+  const QFontMetrics metrics(font());
+  resize(sizeHint().expandedTo(
+      QSize(480 * metrics.averageCharWidth() / 4, 220 * metrics.height() / 8)));
+}
+
+QuilletWindow::~QuilletWindow() {
+  if (worker_) worker_->wait();
+}
+
+void QuilletWindow::BuildControls() {
+  import_ = new QPushButton(FromUtf16(builtin::kImportButton), this);
+  import_->setObjectName("importButton");
+  list_ = new CExListBox(this);
+  list_->setObjectName("movieList");
+  preview_area_ = new WhitePreviewArea(this);
+
+  auto* facts = new QGridLayout;
+  const std::pair<std::u16string_view, Control> rows[] = {
+      {builtin::kVersionLabel, Control::kVersionValue},
+      {builtin::kSizeLabel, Control::kSizeValue},
+      {builtin::kCompressionLabel, Control::kCompressionValue},
+      {builtin::kFrameSizeLabel, Control::kFrameSizeValue},
+      {builtin::kFrameRateLabel, Control::kFrameRateValue},
+      {builtin::kFrameCountLabel, Control::kFrameCountValue},
+  };
+  const char* value_names[] = {"versionValue",   "sizeValue",      "compressionValue",
+                               "frameSizeValue", "frameRateValue", "frameCountValue"};
+  int row = 0;
+  for (const auto& [caption, control] : rows) {
+    facts->addWidget(NewLabel(caption, "caption", this), row, 0);
+    QLabel* value = NewLabel(builtin::kValuePlaceholder, value_names[row], this);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    values_[control] = value;
+    facts->addWidget(value, row++, 1);
+  }
+  facts->setRowStretch(row, 1);
+  facts->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+
+  auto* save_to = NewLabel(builtin::kSaveToLabel, "saveToLabel", this);
+  folder_ = new QLineEdit(this);
+  folder_->setObjectName("outputFolder");
+  folder_->setAcceptDrops(false);  // a file dropped anywhere on the window is imported
+  save_to->setBuddy(folder_);
+  browse_ = new QToolButton(this);
+  browse_->setObjectName("browseButton");
+  browse_->setAutoRaise(true);  // flat, showing only its picture
+  browse_->setIcon(FolderIcon());
+  browse_->setIconSize(QSize(24, 24));
+  extract_ = new QPushButton(FromUtf16(builtin::kExtractButton), this);
+  extract_->setObjectName("extractButton");
+  for (QPushButton* button : {import_, extract_}) button->setAutoDefault(false);
+
+  status_ = new QLabel(this);
+  status_->setObjectName("busyStatus");
+  progress_ = new QProgressBar(this);
+  progress_->setRange(0, 0);  // no measure of how far a scan is: a moving bar
+  progress_->setTextVisible(false);
+  status_->hide();
+  progress_->hide();
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(import_);
+  left->addWidget(list_, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(save_to);
+  bottom->addWidget(folder_, 1);
+  bottom->addWidget(browse_);
+  bottom->addSpacing(6);
+  bottom->addWidget(extract_);
+  auto* busy_row = new QHBoxLayout;
+  busy_row->addWidget(status_);
+  busy_row->addWidget(progress_, 1);
+
+  auto* grid = new QGridLayout(this);
+  grid->addLayout(left, 0, 0);
+  grid->addWidget(preview_area_, 0, 1);
+  grid->addLayout(facts, 0, 2);
+  grid->addLayout(busy_row, 1, 0, 1, 3);
+  grid->addLayout(bottom, 2, 0, 1, 3);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 2);
+  grid->setRowStretch(0, 1);
+
+  // Keyboard order as the controls come in the template.
+  setTabOrder(import_, list_);
+  setTabOrder(list_, folder_);
+  setTabOrder(folder_, browse_);
+  setTabOrder(browse_, extract_);
+
+  connect(import_, &QPushButton::clicked, this,
+          [this] { dlg_.Dispatch([this] { dlg_.OnImport(); }); });
+  connect(extract_, &QPushButton::clicked, this,
+          [this] { dlg_.Dispatch([this] { dlg_.OnExtract(); }); });
+  connect(browse_, &QToolButton::clicked, this,
+          [this] { dlg_.Dispatch([this] { dlg_.OnBrowse(); }); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this] {
+    if (!changing_list_) dlg_.Dispatch([this] { dlg_.OnMovieSelChange(); });
+  });
+}
+
+void QuilletWindow::InitDialog() {
+  if (initialised_) return;
+  initialised_ = true;
+  dlg_.Dispatch([this] { dlg_.OnInitDialog(); });
+}
+
+void QuilletWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  InitDialog();
+}
+
+QWidget* QuilletWindow::control(Control control) const {
+  switch (control) {
+    case Control::kImportButton:
+      return import_;
+    case Control::kExtractButton:
+      return extract_;
+    case Control::kOutputFolder:
+      return folder_;
+    default:
+      return values_.at(control);
+  }
+}
+
+// --- the list
+
+int QuilletWindow::ListCount() const {
+  return list_->count();
+}
+
+void QuilletWindow::ListDeleteItem(int index) {
+  changing_list_ = true;
+  delete list_->takeItem(index);
+  changing_list_ = false;
+}
+
+int QuilletWindow::ListAddItem(std::u16string_view text) {
+  changing_list_ = true;
+  const int index = list_->AddItem(FromUtf16(text));
+  changing_list_ = false;
+  return index;
+}
+
+void QuilletWindow::ListSetItemData(int index, int record) {
+  if (auto* item = list_->item(index)) item->setData(kRecordRole, record);
+}
+
+int QuilletWindow::ListGetItemData(int index) const {
+  const auto* item = list_->item(index);
+  if (item == nullptr) return -1;
+  bool ok = false;
+  const int record = item->data(kRecordRole).toInt(&ok);
+  return ok ? record : -1;
+}
+
+void QuilletWindow::ListSetCheck(int index, bool checked) {
+  if (auto* item = list_->item(index)) item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool QuilletWindow::ListGetCheck(int index) const {
+  const auto* item = list_->item(index);
+  return item != nullptr && item->checkState() == Qt::Checked;
+}
+
+int QuilletWindow::ListGetCurSel() const {
+  return list_->currentRow();
+}
+
+void QuilletWindow::ListSetCurSel(int index) {
+  changing_list_ = true;
+  list_->setCurrentRow(index);
+  changing_list_ = false;
+}
+
+std::u16string QuilletWindow::ListGetText(int index) const {
+  const auto* item = list_->item(index);
+  return item ? ToUtf16(item->text()) : std::u16string();
+}
+
+// --- controls
+
+void QuilletWindow::SetControlText(Control control, std::u16string_view text) {
+  if (control == Control::kOutputFolder) {
+    folder_->setText(FromUtf16(text));
+  } else if (auto* label = qobject_cast<QLabel*>(this->control(control))) {
+    label->setText(FromUtf16(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(this->control(control))) {
+    button->setText(FromUtf16(text));
+  }
+}
+
+std::u16string QuilletWindow::GetControlText(Control control) const {
+  if (control == Control::kOutputFolder) return ToUtf16(folder_->text());
+  if (auto* label = qobject_cast<QLabel*>(this->control(control))) return ToUtf16(label->text());
+  if (auto* button = qobject_cast<QPushButton*>(this->control(control))) {
+    return ToUtf16(button->text());
+  }
+  return {};
+}
+
+void QuilletWindow::EnableControl(Control control, bool enabled) {
+  if (control == Control::kExtractButton) {
+    extract_enabled_ = enabled;
+    UpdateEnabledStates();
+  } else {
+    this->control(control)->setEnabled(enabled);
+  }
+}
+
+void QuilletWindow::UpdateEnabledStates() {
+  extract_->setEnabled(extract_enabled_ && !busy_);
+  import_->setEnabled(!busy_);
+  browse_->setEnabled(!busy_);
+  list_->setEnabled(!busy_);
+}
+
+// --- modal boxes
+
+pellucid::MessageAnswer QuilletWindow::ShowMessage(std::u16string_view text,
+                                                   pellucid::MessageButtons buttons,
+                                                   pellucid::MessageIcon icon) {
+  return pellucid::GetMessageBoxes().Show(text, buttons, icon);
+}
+
+std::optional<std::filesystem::path> QuilletWindow::AskOpenFile() {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(
+      {QStringLiteral("Swf Exe Files (*.exe *.EXE)"), QStringLiteral("All Files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("exe"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathFromQString(dialog.selectedFiles().first());
+}
+
+std::optional<std::filesystem::path> QuilletWindow::ChooseFolder() {
+  CFolderDialog chooser(this);
+  if (chooser.DoModal() != CFolderDialog::kIdOk) return std::nullopt;
+  return PathFromQString(chooser.GetPath());
+}
+
+void QuilletWindow::ShowAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void QuilletWindow::AddAboutCommand(std::u16string_view text) {
+  // No system menu to extend: About sits in the window's context menu and
+  // on F1, where Linux programs keep it.
+  auto* about = new QAction(FromUtf16(text), this);
+  about->setObjectName("aboutAction");
+  about->setShortcut(QKeySequence::HelpContents);
+  about->setShortcutContext(Qt::WindowShortcut);
+  connect(about, &QAction::triggered, this, [this] { dlg_.Dispatch([this] { dlg_.OnAbout(); }); });
+  addAction(about);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void QuilletWindow::TranslateWindowTexts() {
+  TranslateWidgetTree(this);
+}
+
+// --- preview
+
+bool QuilletWindow::PreviewHasWindow() const {
+  return m_flash->HasWindow();
+}
+void QuilletWindow::PreviewDestroy() {
+  m_flash->DestroyWindow();
+}
+void QuilletWindow::PreviewCreate() {
+  m_flash->CreateIn(preview_area_);
+}
+void QuilletWindow::PreviewPutMovie(const std::filesystem::path& movie) {
+  m_flash->PutMovie(QStringFromPath(movie));
+}
+void QuilletWindow::PreviewPutBackgroundColor(uint32_t rgb) {
+  m_flash->PutBackgroundColor(rgb);
+}
+void QuilletWindow::PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  m_flash->SetZoomRect(left, top, right, bottom);
+}
+
+// --- background work
+
+void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  status_->setText(FromUtf16(status));
+  status_->setVisible(busy);
+  progress_->setVisible(busy);
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+  UpdateEnabledStates();
+}
+
+void QuilletWindow::RunInBackground(std::function<void()> work, std::function<void()> done) {
+  QThread* thread = QThread::create(std::move(work));
+  worker_ = thread;
+  // `done` runs on this window's thread, and only while the window exists.
+  connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
+    thread->deleteLater();
+    dlg_.Dispatch(done);
+  });
+  thread->start();
+}
+
+void QuilletWindow::EndWindow() {
+  QDialog::reject();
+}
+
+pellucid::FileSystem& QuilletWindow::Files() {
+  return pellucid::RealFileSystem();
+}
+
+// --- closing, Enter, drops
+
+void QuilletWindow::accept() {}
+
+void QuilletWindow::reject() {
+  bool may_end = false;
+  dlg_.Dispatch([&] { may_end = dlg_.OnClose(); });
+  if (may_end) QDialog::reject();
+}
+
+void QuilletWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void QuilletWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::filesystem::path> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(PathFromQString(url.toLocalFile()));
+  }
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  dlg_.Dispatch([&] { dlg_.OnDropFiles(paths); });
+}

@@ -1,0 +1,104 @@
+// The main window: the Qt view that CQuilletDlg drives. Movie list on the
+// left under the import button, the preview area in the middle, the six
+// movie facts on the right, the output folder with its folder button and the
+// extract button along the bottom. Built with layouts, so it follows the
+// font and the screen; the list and the preview grow with the window.
+//
+// Enter does nothing; Esc, the close box and the window manager all close
+// through CQuilletDlg::OnClose, which deletes the temporary movie files.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "app/quillet_dlg.h"
+#include "app/quillet_view.h"
+
+class CExListBox;
+class CShockwaveflash1;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QThread;
+class QToolButton;
+class QWidget;
+
+class QuilletWindow final : public QDialog, public pellucid::QuilletView {
+  Q_OBJECT
+
+ public:
+  explicit QuilletWindow(QWidget* parent = nullptr);
+  ~QuilletWindow() override;
+
+  void SetInitialFile(const std::filesystem::path& path) { dlg_.SetInitialFile(path); }
+  // Runs the workflow's initialisation once (also done when first shown).
+  void InitDialog();
+  pellucid::CQuilletDlg& workflow() { return dlg_; }
+  CExListBox* list() const { return list_; }
+  QWidget* control(pellucid::Control control) const;
+
+  // QuilletView.
+  int ListCount() const override;
+  void ListDeleteItem(int index) override;
+  int ListAddItem(std::u16string_view text) override;
+  void ListSetItemData(int index, int record) override;
+  int ListGetItemData(int index) const override;
+  void ListSetCheck(int index, bool checked) override;
+  bool ListGetCheck(int index) const override;
+  int ListGetCurSel() const override;
+  void ListSetCurSel(int index) override;
+  std::u16string ListGetText(int index) const override;
+  void SetControlText(pellucid::Control control, std::u16string_view text) override;
+  std::u16string GetControlText(pellucid::Control control) const override;
+  void EnableControl(pellucid::Control control, bool enabled) override;
+  pellucid::MessageAnswer ShowMessage(std::u16string_view text, pellucid::MessageButtons buttons,
+                                      pellucid::MessageIcon icon) override;
+  std::optional<std::filesystem::path> AskOpenFile() override;
+  std::optional<std::filesystem::path> ChooseFolder() override;
+  void ShowAbout() override;
+  void AddAboutCommand(std::u16string_view text) override;
+  void TranslateWindowTexts() override;
+  bool PreviewHasWindow() const override;
+  void PreviewDestroy() override;
+  void PreviewCreate() override;
+  void PreviewPutMovie(const std::filesystem::path& movie) override;
+  void PreviewPutBackgroundColor(uint32_t rgb) override;
+  void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void SetBusy(bool busy, std::u16string_view status) override;
+  void RunInBackground(std::function<void()> work, std::function<void()> done) override;
+  void EndWindow() override;
+  pellucid::FileSystem& Files() override;
+
+ public slots:
+  void accept() override;  // Enter: nothing
+  void reject() override;  // Esc, close box, window manager
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildControls();
+  void UpdateEnabledStates();
+
+  CExListBox* list_ = nullptr;
+  QPushButton* import_ = nullptr;
+  QPushButton* extract_ = nullptr;
+  QToolButton* browse_ = nullptr;
+  QLineEdit* folder_ = nullptr;
+  QWidget* preview_area_ = nullptr;
+  QLabel* status_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  std::map<pellucid::Control, QLabel*> values_;
+  std::unique_ptr<CShockwaveflash1> m_flash;
+  QPointer<QThread> worker_;
+  bool extract_enabled_ = true;
+  bool busy_ = false;
+  bool initialised_ = false;
+  bool changing_list_ = false;  // list changes made by the workflow notify nobody
+  pellucid::CQuilletDlg dlg_{*this};
+};

@@ -1,0 +1,21 @@
+// Chooses the preview player: the real one when this build has it and it can
+// run here, the white area otherwise.
+#include "app/shockwave_flash.h"
+#include "app/white_preview.h"
+
+#ifdef PELLUCID_HAVE_PLAYER_PREVIEW
+#include "app/preview/player_preview.h"
+#endif
+
+void PrepareShockwaveflash1BeforeApplication() {
+#ifdef PELLUCID_HAVE_PLAYER_PREVIEW
+  PreparePlayerPreviewBeforeApplication();
+#endif
+}
+
+std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1() {
+#ifdef PELLUCID_HAVE_PLAYER_PREVIEW
+  if (auto player = MakePlayerPreview()) return player;
+#endif
+  return std::make_unique<WhitePreview>();
+}

@@ -1,0 +1,364 @@
+// The Qt pieces of the desktop program, run without a display
+// (QT_QPA_PLATFORM=offscreen).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/ex_list_box.h"
+#include "app/folder_dialog.h"
+#include "app/quillet_window.h"
+#include "app/widget_window.h"
+#include "lang/lang_catalog.h"
+#include "sample/swf_writer.h"
+#include "tests/testing/projector_builder.h"
+#include "tests/testing/recording_message_boxes.h"
+#include "tests/testing/scoped_temp_dir.h"
+
+namespace pellucid {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "app_qt_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = new QApplication(argc, argv);
+  }
+  void TearDown() override { delete application_; }
+
+ private:
+  QApplication* application_ = nullptr;
+};
+
+[[maybe_unused]] const auto* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QString Q(const char16_t* text) {
+  return QString::fromUtf16(text);
+}
+
+// The language catalogue of the source tree, in English or built in.
+class CatalogTest : public ::testing::Test {
+ protected:
+  void UseLanguage(const char* line) {
+    ForgetLangCatalogSource();
+    const auto settings = settings_dir_.path() / "settings.ini";
+    testing::ProjectorBuilder::WriteFile(
+        settings, std::vector<uint8_t>(line, line + std::char_traits<char>::length(line)));
+    SetLangCatalogSource(
+        {std::filesystem::path(PELLUCID_SOURCE_DIR) / "", SettingsStore::AtFile(settings)});
+  }
+  ~CatalogTest() override { ForgetLangCatalogSource(); }
+
+  testing::ScopedTempDir settings_dir_;
+};
+
+// --- CExListBox
+
+TEST(ExListBoxTest, ScrollRangeGrowsToTheWidestItemEverAdded) {
+  CExListBox list;
+  list.resize(120, 200);
+  list.show();
+  EXPECT_EQ(list.maxExtent(), 0);
+  list.AddItem("demo[0].swf");
+  const int first = list.maxExtent();
+  EXPECT_GT(first, 0);
+  list.AddItem("a_very_long_movie_name[12].swf");
+  const int widest = list.maxExtent();
+  EXPECT_GT(widest, first);
+  list.AddItem("b[1].swf");
+  EXPECT_EQ(list.maxExtent(), widest);
+  const int range = list.horizontalScrollBar()->maximum();
+  EXPECT_GT(range, 0);
+
+  // Another file with short names: the range stays as wide.
+  list.clear();
+  list.AddItem("x[0].swf");
+  QApplication::processEvents();
+  EXPECT_EQ(list.maxExtent(), widest);
+  EXPECT_GE(list.horizontalScrollBar()->maximum(), range);
+}
+
+TEST(ExListBoxTest, TooltipIsTheFullTextOfTheNearestItem) {
+  CExListBox list;
+  list.resize(80, 300);
+  list.show();
+  EXPECT_EQ(list.OnToolHitTest({5, 5}), -1);  // empty: no tool
+  const QString long_name = "a_very_long_movie_name[12].swf";
+  list.AddItem("demo[0].swf");
+  list.AddItem(long_name);
+  const QRect second = list.visualItemRect(list.item(1));
+  EXPECT_EQ(list.OnToolHitTest(second.center()), 1);
+  EXPECT_EQ(list.OnToolHitTest({5, second.bottom() + 100}), 1);  // below the last item
+  EXPECT_EQ(list.OnToolTipText(1), long_name);
+}
+
+QPoint CheckBoxCentre(CExListBox& list, int row) {
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  option.rect = list.visualItemRect(list.item(row));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  return list.style()
+      ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+      .center();
+}
+
+TEST(ExListBoxTest, CheckBoxClickTogglesWithoutMovingTheSelectionAndSpaceToggles) {
+  CExListBox list;
+  list.resize(200, 200);
+  list.show();
+  for (const char* name : {"a[0].swf", "a[1].swf"}) {
+    list.item(list.AddItem(name))->setCheckState(Qt::Checked);
+  }
+  list.setCurrentRow(0);
+  int selection_changes = 0;
+  QObject::connect(&list, &QListWidget::currentRowChanged, [&] { ++selection_changes; });
+
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CheckBoxCentre(list, 1));
+  EXPECT_EQ(list.item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(list.currentRow(), 0);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CheckBoxCentre(list, 1));
+  EXPECT_EQ(list.currentRow(), 0);
+  EXPECT_EQ(selection_changes, 0);
+
+  // A click on the text selects.
+  const QRect text = list.visualItemRect(list.item(1));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {text.right() - 5, text.center().y()});
+  EXPECT_EQ(list.currentRow(), 1);
+  EXPECT_EQ(selection_changes, 1);
+
+  const Qt::CheckState before = list.item(1)->checkState();
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Space);
+  EXPECT_NE(list.item(1)->checkState(), before);
+  EXPECT_EQ(list.currentRow(), 1);
+}
+
+// --- CFolderDialog
+
+TEST(FolderDialogTest, StatusTextIsShortenedTo35Characters) {
+  const std::u16string exactly35(35, u'x');
+  EXPECT_EQ(ShortenedStatusText(u""), u"");
+  EXPECT_EQ(ShortenedStatusText(exactly35), exactly35);
+  EXPECT_EQ(ShortenedStatusText(exactly35 + u"y"), exactly35 + u"...");
+  EXPECT_EQ(ShortenedStatusText(u"/home/all users/application data/pellucid/out"),
+            u"/home/all users/application data/pe...");
+}
+
+class FolderDialogRunTest : public CatalogTest {};
+
+TEST_F(FolderDialogRunTest, ChoosingAFolderReturnsOkAndItsPathCancellingReturnsNothing) {
+  UseLanguage("");
+  testing::ScopedTempDir temp;
+  const auto deep = temp.path() / "a folder with a rather long name" / "out";
+  std::filesystem::create_directories(deep);
+  const QString deep_path = QString::fromStdString(deep.string());
+
+  CFolderDialog chooser;
+  QString title, status;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = chooser.dialog();
+    title = dialog->windowTitle();
+    dialog->setDirectory(QString::fromStdString(deep.parent_path().string()));
+    dialog->selectFile(deep_path);
+    emit dialog->currentChanged(deep_path);
+    status = chooser.StatusText();
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  EXPECT_EQ(chooser.DoModal(), CFolderDialog::kIdOk);
+  EXPECT_EQ(chooser.GetPath(), deep_path);
+  EXPECT_EQ(title, Q(u"当前选择"));
+  EXPECT_EQ(status, deep_path.left(35) + "...");
+
+  CFolderDialog cancelled;
+  QTimer::singleShot(0, [&] { cancelled.dialog()->reject(); });
+  EXPECT_EQ(cancelled.DoModal(), CFolderDialog::kIdCancel);
+  EXPECT_TRUE(cancelled.GetPath().isEmpty());
+}
+
+// --- window-text translation over real widgets
+
+class WidgetTranslationTest : public CatalogTest {};
+
+TEST_F(WidgetTranslationTest, WalkReachesNestedWidgetsTabsAndTheCaption) {
+  UseLanguage("Lang.name=English (translated)\n");
+  QWidget window;
+  window.setWindowTitle(Q(u"关于"));
+  auto* group = new QGroupBox(Q(u"压缩："), &window);
+  auto* inner = new QWidget(group);
+  auto* label = new QLabel(Q(u"文件版本："), inner);
+  auto* button = new QPushButton(Q(u"提取"), inner);
+  auto* untranslated = new QLabel("demo[0].swf", inner);
+  auto* tabs = new QTabWidget(&window);
+  tabs->addTab(new QWidget, Q(u"储存至："));
+  tabs->addTab(new QWidget, Q(u"确定"));
+  auto* edit = new QLineEdit(&window);
+
+  TranslateWidgetTree(&window);
+  EXPECT_EQ(window.windowTitle(), "About");
+  EXPECT_EQ(group->title(), "Compressed:");
+  EXPECT_EQ(label->text(), "File version:");
+  EXPECT_EQ(button->text(), "Extract");
+  EXPECT_EQ(untranslated->text(), "demo[0].swf");
+  EXPECT_EQ(tabs->tabText(0), "Save to:");
+  EXPECT_EQ(tabs->tabText(1), "OK");
+  EXPECT_TRUE(edit->text().isEmpty());
+}
+
+// --- the main window
+
+class MainWindowTest : public CatalogTest {
+ protected:
+  std::filesystem::path WriteSample() {
+    testing::ProjectorBuilder projector;
+    for (const char* signature : {"FWS", "CWS"}) {
+      SwfMovieSpec spec;
+      spec.signature = signature;
+      spec.shapes = {{{100, 900, 100, 900}, 200, 10, 10}};
+      projector.Append(BuildSwfMovie(spec));
+      projector.Pad(32);
+    }
+    const auto path = inputs_.path() / "demo.exe";
+    projector.WriteTo(path);
+    return path;
+  }
+
+  static void WaitWhileBusy(QuilletWindow& window) {
+    for (int i = 0; i < 500 && window.workflow().busy(); ++i) QTest::qWait(10);
+    ASSERT_FALSE(window.workflow().busy());
+  }
+
+  static QString Text(QuilletWindow& window, const char* name) {
+    auto* widget = window.findChild<QWidget*>(name);
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    return {};
+  }
+
+  testing::ScopedTempDir inputs_;
+  testing::ScopedTempDir temp_;  // the temporary folder of the code under test
+  testing::RecordingMessageBoxes boxes_;
+};
+
+TEST_F(MainWindowTest, BuiltInTextsAndEnglishFromTheShippedCatalogue) {
+  struct Case {
+    const char* settings;
+    QString import, unknown, save_to, about;
+  };
+  const Case cases[] = {
+      {"", Q(u"导入EXE文件"), Q(u"未知"), Q(u"储存至："), Q(u"关于")},
+      {"Lang.name=English (translated)\n", "Import EXE file", "Unknown", "Save to:", "About"},
+  };
+  for (const Case& c : cases) {
+    UseLanguage(c.settings);
+    QuilletWindow window;
+    window.InitDialog();
+    EXPECT_EQ(window.windowTitle(), "VelmoraPellucid");
+    EXPECT_EQ(Text(window, "importButton"), c.import);
+    EXPECT_EQ(Text(window, "saveToLabel"), c.save_to);
+    for (const char* value : {"versionValue", "sizeValue", "compressionValue", "frameSizeValue",
+                              "frameRateValue", "frameCountValue"}) {
+      EXPECT_EQ(Text(window, value), c.unknown) << value;
+    }
+    auto* about = window.findChild<QAction*>("aboutAction");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), c.about);
+    EXPECT_EQ(about->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    EXPECT_FALSE(window.findChild<QWidget*>("extractButton")->isEnabled());
+  }
+}
+
+TEST_F(MainWindowTest, KeyboardOrderFollowsTheTemplate) {
+  UseLanguage("");
+  QuilletWindow window;
+  const char* order[] = {"importButton", "movieList", "outputFolder", "browseButton",
+                         "extractButton"};
+  QWidget* widget = window.findChild<QWidget*>(order[0]);
+  for (size_t i = 1; i < std::size(order); ++i) {
+    widget = widget->nextInFocusChain();
+    while (widget->focusPolicy() == Qt::NoFocus) widget = widget->nextInFocusChain();
+    EXPECT_EQ(widget->objectName(), order[i]);
+  }
+}
+
+TEST_F(MainWindowTest, StartUpFileLoadsOffTheInterfaceThreadShowingProgress) {
+  UseLanguage("");
+  QuilletWindow window;
+  window.SetInitialFile(WriteSample());
+  window.show();  // initialises
+  EXPECT_TRUE(window.findChild<QProgressBar*>()->isVisibleTo(&window));
+  EXPECT_FALSE(window.findChild<QWidget*>("importButton")->isEnabled());
+  WaitWhileBusy(window);
+  EXPECT_FALSE(window.findChild<QProgressBar*>()->isVisibleTo(&window));
+  EXPECT_TRUE(window.findChild<QWidget*>("importButton")->isEnabled());
+  ASSERT_EQ(window.list()->count(), 2);
+  EXPECT_EQ(window.list()->item(0)->text(), "demo[0].swf");
+  EXPECT_EQ(window.list()->item(1)->checkState(), Qt::Checked);
+  EXPECT_TRUE(window.findChild<QWidget*>("extractButton")->isEnabled());
+  EXPECT_EQ(temp_.Entries().size(), 2u);
+
+  // Selecting with the keyboard shows the facts.
+  window.list()->setFocus();
+  QTest::keyClick(window.list(), Qt::Key_Down);
+  EXPECT_EQ(Text(window, "versionValue"), "8.0");
+  EXPECT_EQ(Text(window, "frameSizeValue"), "550x400");
+}
+
+TEST_F(MainWindowTest, EnterDoesNothingAndEveryWayOfClosingRemovesTheTemporaryFiles) {
+  UseLanguage("");
+  const auto sample = WriteSample();
+  // Esc, the close box (a close event), and the window going away.
+  const std::function<void(QuilletWindow&)> ways[] = {
+      [](QuilletWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+      [](QuilletWindow& w) { w.close(); },
+      [](QuilletWindow&) {},
+  };
+  for (const auto& close_it : ways) {
+    {
+      QuilletWindow window;
+      window.SetInitialFile(sample);
+      window.show();
+      WaitWhileBusy(window);
+      ASSERT_EQ(temp_.Entries().size(), 2u);
+      QTest::keyClick(&window, Qt::Key_Return);
+      window.findChild<QWidget*>("extractButton")->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_TRUE(boxes_.shown.empty());
+      close_it(window);
+    }
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
+}
+
+TEST_F(MainWindowTest, CloseDuringAnImportWaitsForItThenEnds) {
+  UseLanguage("");
+  QuilletWindow window;
+  window.SetInitialFile(WriteSample());
+  window.show();
+  ASSERT_TRUE(window.workflow().busy());
+  window.close();
+  EXPECT_TRUE(window.isVisible());  // still importing
+  WaitWhileBusy(window);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(temp_.Entries().empty());
+}
+
+}  // namespace
+}  // namespace pellucid
