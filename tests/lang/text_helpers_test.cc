@@ -32,7 +32,10 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {108, u"转换成功！"},
       {109, u"当前选择"},
       {110, u"未知"},
-      {111, u""},
+      {111, u"下列影片没有写入：\r\n%s"},
+      {112, u"同名文件已存在，未覆盖"},
+      {113, u"正在扫描……"},
+      {114, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());
