@@ -341,11 +341,15 @@ void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
   status_->setVisible(busy);
   progress_->setVisible(busy);
   if (busy) {
+    focus_before_busy_ = focusWidget();
     QApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
     QApplication::restoreOverrideCursor();
   }
   UpdateEnabledStates();
+  if (!busy && focus_before_busy_ && focus_before_busy_->isEnabled()) {
+    focus_before_busy_->setFocus();
+  }
 }
 
 void QuilletWindow::RunInBackground(std::function<void()> work, std::function<void()> done) {

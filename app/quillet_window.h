@@ -96,6 +96,7 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   std::map<pellucid::Control, QLabel*> values_;
   std::unique_ptr<CShockwaveflash1> m_flash;
   QPointer<QThread> worker_;
+  QPointer<QWidget> focus_before_busy_;  // disabling it while busy moves the focus away
   bool extract_enabled_ = true;
   bool busy_ = false;
   bool initialised_ = false;

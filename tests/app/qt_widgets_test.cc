@@ -320,6 +320,21 @@ TEST_F(MainWindowTest, StartUpFileLoadsOffTheInterfaceThreadShowingProgress) {
   EXPECT_EQ(Text(window, "frameSizeValue"), "550x400");
 }
 
+TEST_F(MainWindowTest, KeyboardFocusComesBackAfterAnImport) {
+  UseLanguage("");
+  QuilletWindow window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* import = window.findChild<QWidget*>("importButton");
+  import->setFocus();
+  window.workflow().OnDropFiles({WriteSample()});
+  ASSERT_TRUE(window.workflow().busy());
+  EXPECT_NE(QApplication::focusWidget(), import);  // disabled while busy
+  WaitWhileBusy(window);
+  EXPECT_EQ(QApplication::focusWidget(), import);
+}
+
 TEST_F(MainWindowTest, EnterDoesNothingAndEveryWayOfClosingRemovesTheTemporaryFiles) {
   UseLanguage("");
   const auto sample = WriteSample();
