@@ -4,12 +4,12 @@
 
 #include "app/quillet_app.h"
 #include "app/shockwave_flash.h"
-#include "platform/interrupt_cleanup.h"
+#include "app/termination_cleanup.h"
 
 int main(int argc, char** argv) {
   // Before any thread exists, so every thread leaves the signals to the one
   // that removes the temporary files.
-  pellucid::InstallInterruptCleanup();
+  InstallTerminationCleanup();
   PrepareShockwaveflash1BeforeApplication();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pellucid"));

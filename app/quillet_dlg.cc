@@ -41,7 +41,7 @@ struct CQuilletDlg::ImportJob {
 
   void Run() {
     try {
-      ImportProjector(path, movies);
+      error = ImportProjector(path, movies).error;
     } catch (const FileError& e) {
       error = e;
     } catch (const std::exception&) {  // out of memory, most likely
