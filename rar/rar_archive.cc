@@ -56,7 +56,7 @@ uint32_t ReadMemberName(rar_reader_state& state) {
 }  // namespace
 
 bool rar_open_archive(rar_reader_state& state) {
-  state.archive = std::fopen(state.archive_path, "rb");
+  state.archive = std::fopen(state.archive_path.c_str(), "rb");
   if (state.archive == nullptr) RAR_LOG("Error opening file.");
   return state.archive != nullptr;
 }
@@ -108,6 +108,7 @@ int rar_next_member_block(rar_reader_state& state) {
     if (state.block_start < 0) return 0;
     std::memset(record, 0, sizeof record);
     count = ReadBytes(state.archive, record, kBlockRecordSize);
+    ++state.header_reads;
     DecodeBlockRecord(record, state.block, state.file);
     state.header_crc = rar_crc32_update(state.crc_table, 0xFFFFFFFFu, record + 2, 30);
     if (count == 0) break;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rar/rar_log.h"
+#include "rar/rar_member.h"
 #include "rar/rar_unpack.h"
 
 namespace {
@@ -27,6 +28,10 @@ bool rar_flush_window(rar_reader_state& state) {
   bool wrapped = window_pos < flushed;
   uint32_t pending = wrapped ? kRarWindowSize - flushed + window_pos : window_pos - flushed;
   uint32_t room = state.file.unp_size - *state.output_size;
+  if (!rar_reserve_output(state, *state.output_size + std::min(pending, room))) {
+    decoder.bytes_to_go = -1;  // no memory for the bytes: the member fails
+    return false;
+  }
   // The last match of a member may reach past its end: the bytes up to
   // unp_size are still the member's, only the rest is dropped.
   if (wrapped) {

@@ -4,6 +4,7 @@
 
 #include "rar/rar_archive.h"
 #include "rar/rar_log.h"
+#include "rar/rar_member.h"
 #include "rar/rar_operation.h"
 #include "rar/rar_reader.h"
 #include "rar/rar_solid_resume.h"
@@ -15,22 +16,14 @@ namespace {
 rar_member_entry* NewEntry(const rar_reader_state& state) {
   auto* entry = static_cast<rar_member_entry*>(std::malloc(sizeof(rar_member_entry)));
   if (entry == nullptr) return nullptr;
-  entry->name = static_cast<char*>(std::malloc(state.file.name_size + 1u));
-  if (entry->name == nullptr) {
+  char* name = static_cast<char*>(std::malloc(state.file.name_size + 1u));
+  if (name == nullptr) {
     std::free(entry);
     return nullptr;
   }
-  std::memcpy(entry->name, state.member_name, state.file.name_size + 1u);
-  entry->name_size = state.file.name_size;
-  entry->pack_size = state.file.pack_size;
-  entry->unp_size = state.file.unp_size;
-  entry->host_os = state.file.host_os;
-  entry->file_crc = state.file.file_crc;
-  entry->file_time = state.file.file_time;
-  entry->unp_ver = state.file.unp_ver;
-  entry->method = state.file.method;
-  entry->file_attr = state.file.file_attr;
-  entry->next = nullptr;
+  std::memcpy(name, state.member_name, state.file.name_size + 1u);
+  rar_describe_member(state, *entry);
+  entry->name = name;
   return entry;
 }
 
@@ -63,7 +56,7 @@ int rar_list_members(const char* archive_path, rar_member_entry** head) {
   // the one an earlier extraction stopped in.
   rar_resume_point().Clear();
   rar_start_operation(state);
-  rar_copy_text(state.archive_path, sizeof state.archive_path, archive_path);
+  state.archive_path = archive_path;
   if (!rar_open_for_walk(state)) {
     rar_end_operation(state);
     return 0;

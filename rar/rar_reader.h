@@ -17,7 +17,7 @@ struct rar_member_entry {
   uint32_t pack_size;      // packed bytes behind the header
   uint32_t unp_size;       // unpacked size
   uint8_t host_os;         // as stored
-  uint32_t file_crc;       // CRC-32 of the unpacked bytes as stored (not checked)
+  uint32_t file_crc;       // CRC-32 of the unpacked bytes as stored
   uint32_t file_time;      // modification time as stored
   uint8_t unp_ver;         // version needed to extract
   uint8_t method;          // 0x30 stored, anything else compressed
@@ -25,7 +25,7 @@ struct rar_member_entry {
   rar_member_entry* next;  // null after the last member
 };
 
-// Lists the members of the archive at archive_path (at most 255 bytes).
+// Lists the members of the archive at archive_path (a path of any length).
 // Returns the number of entries linked into *head. *head is set to null once
 // the archive has been recognised; on earlier failures it is left untouched,
 // so set it to null before the call. Free each entry's name, then the entry.
@@ -33,8 +33,51 @@ int rar_list_members(const char* archive_path, rar_member_entry** head);
 
 // Extracts the first member whose name matches member_name (at most 259
 // bytes; letters compared without case, '/' and '\' both match '_').
-// Returns 1 on success with *data a malloc block of the member's unp_size
-// bytes and *size the bytes delivered (at most unp_size); returns 0 on
-// failure with *data null and *size 0.
+// Returns 1 on success with *data a malloc block that holds the *size bytes
+// delivered (at most unp_size); returns 0 on failure with *data null and
+// *size 0. The bytes are not checked against the member's CRC-32; a member
+// larger than the member limit fails.
 int rar_extract_member(const char* archive_path, const char* member_name, unsigned char** data,
                        uint32_t* size);
+
+// Members whose unp_size is above this many bytes are not extracted (512 MiB
+// unless set otherwise): a header's claimed size is not trusted with memory.
+void rar_set_member_limit(uint32_t bytes);
+uint32_t rar_member_limit();
+
+// What rar_extract_members does with a member, as its caller chooses.
+enum rar_member_choice {
+  RAR_SKIP_MEMBER = 0,     // pass it over (a solid archive still decodes it, without output)
+  RAR_EXTRACT_MEMBER = 1,  // extract it and hand it to the caller
+  RAR_STOP_WALK = 2,       // end the walk here
+};
+
+// How the extraction of a chosen member went.
+enum rar_member_outcome {
+  RAR_MEMBER_SOUND = 0,      // all unp_size bytes, and their CRC-32 matches file_crc
+  RAR_MEMBER_DAMAGED = 1,    // bytes delivered, but fewer than unp_size or a CRC-32 mismatch
+  RAR_MEMBER_TOO_LARGE = 2,  // unp_size is above the member limit; nothing extracted
+  RAR_MEMBER_FAILED = 3,     // compression not handled, or no memory; nothing extracted
+};
+
+// One chosen member as the walk hands it to its caller.
+struct rar_walked_member {
+  const rar_member_entry* entry;  // the header's fields; entry->next is null
+  unsigned index;                 // position in archive order, from 0
+  int outcome;                    // a rar_member_outcome
+  const unsigned char* data;      // the bytes (SOUND or DAMAGED), valid during the call only
+  uint32_t size;                  // bytes in data
+};
+
+// Walks the archive at archive_path once, in archive order, and extracts
+// the members `choose` asks for, each at its own position: members whose
+// names are alike under the lookup rule of rar_extract_member stay apart.
+// For every member, choose(entry, index, context) answers with a
+// rar_member_choice; every chosen member is handed to take(member, context),
+// which returns nonzero to go on and 0 to end the walk. In a solid archive a
+// member that cannot be decoded makes every later chosen member FAILED.
+// Returns the number of members met, or -1 when the file cannot be opened or
+// is not an archive this reader handles.
+int rar_extract_members(const char* archive_path,
+                        int (*choose)(const rar_member_entry* entry, unsigned index, void* context),
+                        int (*take)(const rar_walked_member* member, void* context), void* context);

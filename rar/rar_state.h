@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "rar/rar_audio.h"
 #include "rar/rar_bit_input.h"
@@ -14,7 +15,6 @@
 constexpr uint32_t kRarWindowSize = 0x100000;
 constexpr uint32_t kRarWindowMask = kRarWindowSize - 1;
 constexpr uint32_t kRarMaxNameSize = 259;
-constexpr uint32_t kRarMaxPathSize = 255;
 constexpr uint32_t kRarTableBytes = 1028;  // 4 multimedia channels x 257 code lengths
 
 // Fields of a file header (block type 0x74), as stored.
@@ -64,7 +64,7 @@ struct rar_decoder_state {
 };
 
 struct rar_reader_state {
-  char archive_path[kRarMaxPathSize + 1] = {};
+  std::string archive_path;  // any length the file system takes
   char wanted_name[kRarMaxNameSize + 1] = {};
   char password[256] = {};  // always empty: the reader takes no password
   std::FILE* archive = nullptr;
@@ -81,19 +81,28 @@ struct rar_reader_state {
   char member_name[kRarMaxNameSize + 1] = {};
 
   uint8_t* window = nullptr;  // kRarWindowSize bytes during an operation
-  // Bytes from the window's start that may differ from 0: all of it when
-  // freshly allocated; after a clear, the bytes written since (writes run
-  // on from position 0).
+  // The window bytes that may differ from 0 all lie below this position:
+  // the highest position written since the window was allocated zeroed or
+  // last cleared (the whole window once writes have wrapped). A member that
+  // continues a solid stream writes on from wherever the decoder stands, so
+  // this is a high-water mark, not a count.
   uint32_t window_dirty = 0;
 
-  // Output of the wanted member.
+  // Output of the wanted member: a malloc block of output_capacity bytes
+  // (never more than the member's unp_size) that grows as bytes are produced.
   uint8_t* output = nullptr;
   uint32_t* output_size = nullptr;
+  uint32_t output_capacity = 0;
+  bool output_failed = false;  // the output could not grow: the member fails
   bool wanted = false;
 
   uint32_t packed_left = 0;
   rar_decoder_state decoder;
   uint32_t crc_table[256] = {};
+
+  // Block records read since the process started; lets tests see how often
+  // an archive is walked.
+  uint64_t header_reads = 0;
 };
 
 // The one state record of the process.

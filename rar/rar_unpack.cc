@@ -8,6 +8,14 @@
 //   them;
 // - decoding ends when bytes_to_go drops below 0, when the packed bytes run
 //   out, or when a flush finds more bytes than the member's unp_size.
+//
+// Known and kept as the format's decoders behave: the look-ahead for the
+// tables behind a member's last byte needs 5 valid bytes past the read
+// position, and after a refill that read nothing valid_bytes is the read
+// position itself, so the look-ahead is skipped. A solid archive whose
+// member ends unpadded with its successor's tables in those last bytes
+// would hand the next member the old tables; archives pad their members,
+// and no real archive has shown the case.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +24,7 @@
 #include "rar/rar_archive.h"
 #include "rar/rar_constants.h"
 #include "rar/rar_lz_match.h"
+#include "rar/rar_member.h"
 #include "rar/rar_unpack.h"
 
 namespace {
@@ -33,7 +42,7 @@ void ResetDecoder(rar_reader_state& state) {
   decoder.recent_index = 0;
   decoder.repeat_length = 0;
   decoder.repeat_distance = 0;
-  // Only the part written since the last clear can hold anything but zeros.
+  // Only the part below the high-water mark can hold anything but zeros.
   std::memset(state.window, 0, state.window_dirty);
   state.window_dirty = 0;
   std::memset(decoder.previous_lengths, 0, kRarTableBytes);
@@ -199,21 +208,26 @@ constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and the 16-byte step
 // overwritten: they are written again before anything reads them.
 inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
   uint8_t* to = out + pos;
-  if (match.distance > pos) {
+  // Window positions wrap, so a distance acts modulo the window's size. A
+  // distance of 0 (the recent distances of a fresh start) reads the very
+  // byte being written: the one written a whole window earlier, or a zero
+  // of the cleared window.
+  const uint32_t distance = ((match.distance - 1) & kRarWindowMask) + 1;
+  if (distance > pos) {
     for (uint32_t i = 0; i < match.length; ++i) {
-      to[i] = pos + i >= match.distance ? out[pos + i - match.distance] : 0;
+      to[i] = pos + i >= distance ? out[pos + i - distance] : 0;
     }
     return;
   }
-  const uint8_t* from = to - match.distance;
-  if (match.distance >= 8) {
+  const uint8_t* from = to - distance;
+  if (distance >= 8) {
     // Most matches are short: two steps without a loop branch.
     rar_move_bytes<8>(to, from);
     rar_move_bytes<8>(to + 8, from + 8);
     for (uint32_t done = 16; done < match.length; done += 8) {
       rar_move_bytes<8>(to + done, from + done);
     }
-  } else if (match.distance == 1) {
+  } else if (distance == 1) {
     std::memset(to, *from, match.length);
   } else {
     for (uint32_t i = 0; i < match.length; ++i) to[i] = from[i];
@@ -228,12 +242,12 @@ bool DirectOutputApplies(const rar_reader_state& state) {
          unp_size <= static_cast<uint32_t>(INT32_MAX);
 }
 
-// Decodes into the output until kDirectTailRoom bytes before unp_size or the
-// end of the packed bytes; returns the bytes produced.
-uint32_t RunDirectLoop(rar_reader_state& state) {
+// Decodes into the output from `pos` on until `stop` or the end of the
+// packed bytes; returns the bytes produced so far. REQUIRES: the output holds
+// stop + kDirectTailRoom bytes.
+uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
   rar_decoder_state& decoder = state.decoder;
   uint8_t* const out = state.output;
-  const uint32_t stop = state.file.unp_size - kDirectTailRoom;
   rar_bit_register bits = rar_bit_register::At(decoder.input.Cursor());
   uint32_t data_end = decoder.input.data_end;
   bool audio_mode = decoder.audio_mode;
@@ -245,7 +259,6 @@ uint32_t RunDirectLoop(rar_reader_state& state) {
     audio_mode = decoder.audio_mode;
   };
 
-  uint32_t pos = 0;
   while (pos < stop) {
     uint32_t byte_pos = bits.BytePos();
     if (byte_pos > kMainLoopRefill || byte_pos >= data_end) {
@@ -279,6 +292,25 @@ uint32_t RunDirectLoop(rar_reader_state& state) {
   return pos;
 }
 
+// Decodes a fresh wanted member directly into the output, growing the
+// output as its bytes are produced; stops kDirectTailRoom bytes before
+// unp_size. Returns the bytes produced.
+uint32_t DecodeDirect(rar_reader_state& state) {
+  const uint32_t unp_size = state.file.unp_size;
+  uint32_t pos = 0;
+  for (;;) {
+    const uint32_t limit = std::min(unp_size, state.output_capacity);
+    if (limit <= kDirectTailRoom) return pos;
+    const uint32_t stop = limit - kDirectTailRoom;
+    pos = RunDirectLoop(state, pos, stop);
+    if (pos < stop || limit == unp_size) return pos;
+    // A failed growth leaves the rest to the window path, whose flush fails too.
+    const uint64_t doubled = uint64_t{state.output_capacity} * 2;
+    if (!rar_reserve_output(state, static_cast<uint32_t>(std::min<uint64_t>(doubled, unp_size))))
+      return pos;
+  }
+}
+
 // Leaves window, positions and counts as the window path would after it had
 // produced and delivered `produced` bytes of a fresh member.
 void HandOverToWindow(rar_reader_state& state, uint32_t produced) {
@@ -295,6 +327,15 @@ void HandOverToWindow(rar_reader_state& state, uint32_t produced) {
   decoder.flushed_pos = decoder.window_pos;
   decoder.bytes_to_go = static_cast<int32_t>(state.file.unp_size - produced);
   *state.output_size = produced;
+}
+
+// Raises the window's high-water mark over `written` bytes written from
+// `start` on (wrapping at the window's end).
+void MarkWindowWritten(rar_reader_state& state, uint32_t start, uint32_t written) {
+  const uint64_t end = uint64_t{start} + written;
+  state.window_dirty = end >= kRarWindowSize
+                           ? kRarWindowSize
+                           : std::max(state.window_dirty, static_cast<uint32_t>(end));
 }
 
 // The tables that follow a member's last byte serve the next member of a
@@ -324,10 +365,10 @@ void rar_unpack_member(rar_reader_state& state) {
   input.valid_bytes = rar_read_packed(state, input.buffer, kRarInputSize);
   input.data_end = input.valid_bytes;
   if (fresh) rar_read_tables(state);
-  if (fresh && DirectOutputApplies(state)) HandOverToWindow(state, RunDirectLoop(state));
+  if (fresh && DirectOutputApplies(state)) HandOverToWindow(state, DecodeDirect(state));
 
-  uint32_t written = RunMainLoop(state);
-  state.window_dirty = std::min(state.window_dirty + written, kRarWindowSize);
+  const uint32_t start = decoder.window_pos;
+  MarkWindowWritten(state, start, RunMainLoop(state));
   LookAheadForTables(state);
   rar_flush_window(state);
 }

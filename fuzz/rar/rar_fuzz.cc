@@ -17,11 +17,6 @@
 namespace {
 
 constexpr size_t kMainFlagsOffset = 10;  // marker (7) + CRC (2) + type (1)
-// The reader allocates a member's whole unp_size up front, as the format
-// intends; the sanitizer makes multi-GiB allocations crawl, so members that
-// claim more than this are listed but not extracted.
-constexpr uint32_t kMaxExtractedSize = 16u << 20;
-
 // Member names compare without case and with '/' and '\\' as '_'.
 std::string Folded(const char* name) {
   std::string folded;
@@ -59,13 +54,9 @@ void ListAndExtractAll(const std::vector<uint8_t>& bytes) {
     first_size.emplace(Folded(e->name), e->unp_size);
   for (; head != nullptr; ++linked) {
     rar_member_entry* next = head->next;
+    // The output grows with the bytes produced, so a member's claimed size
+    // costs nothing by itself; members above the reader's limit fail.
     uint32_t unp_size = first_size[Folded(head->name)];
-    if (unp_size > kMaxExtractedSize) {
-      std::free(head->name);
-      std::free(head);
-      head = next;
-      continue;
-    }
     unsigned char* data = nullptr;
     uint32_t size = 0;
     int result = rar_extract_member(path.c_str(), head->name, &data, &size);

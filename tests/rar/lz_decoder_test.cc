@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "rar/rar_state.h"
 #include "rar/rar_unpack.h"
@@ -254,40 +256,60 @@ TEST(RarLzDecoderTest, EndlessTableReadsStopAtTheEndOfInput) {
 
 // Direct decoding into the output must deliver the bytes of the window path
 // and leave the same window and decoder state behind, so that a member that
-// continues the solid stream decodes alike. Each case is a chain of members
-// (the first fresh, the others continuing it), all decoded as wanted members
-// through rar_unpack_member on a private state.
+// continues the solid stream decodes alike. Each case is a chain of members,
+// all decoded as wanted members through rar_unpack_member on a private state
+// into output buffers that hold a poison pattern beforehand (as memory from
+// malloc may hold anything).
+struct ChainMember {
+  uint32_t unp_size = 0;  // 0: as the encoder produced
+  bool continues = false;
+  // Starts a new operation: a new zeroed window while the decoder state stays.
+  bool new_operation = false;
+};
+
 struct UnpackRun {
   std::vector<Bytes> outputs;
   Bytes window;
   rar_decoder_state decoder;
 };
 
+Bytes PoisonedBuffer(size_t size) {
+  Bytes out(size);
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<uint8_t>(0x80 | (i * 29));
+  return out;
+}
+
 std::unique_ptr<UnpackRun> UnpackChain(const std::vector<Bytes>& packed,
-                                       const std::vector<uint32_t>& unp_sizes, bool direct) {
+                                       const std::vector<ChainMember>& members, bool direct) {
   testing::ScopedTempDir folder;
   const std::string path = (folder.path() / "packed").string();
   auto state = std::make_unique<rar_reader_state>();
-  state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
   auto run = std::make_unique<UnpackRun>();
   rar_unpack_settings().direct_output = direct;
   for (size_t i = 0; i < packed.size(); ++i) {
+    if (i == 0 || members[i].new_operation) {
+      std::free(state->window);
+      state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
+      state->window_dirty = 0;
+    }
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(packed[i].data()),
                static_cast<std::streamsize>(packed[i].size()));
     state->archive = std::fopen(path.c_str(), "rb");
     state->packed_left = static_cast<uint32_t>(packed[i].size());
-    state->file.unp_size = unp_sizes[i];
-    state->block.head_flags = i == 0 ? 0 : kRarFileContinuesSolid;
+    state->file.unp_size = members[i].unp_size;
+    state->block.head_flags = members[i].continues ? kRarFileContinuesSolid : 0;
     state->wanted = true;
-    Bytes out(std::max<uint32_t>(unp_sizes[i], 1));
+    const Bytes poison = PoisonedBuffer(std::max<uint32_t>(members[i].unp_size, 1));
     uint32_t delivered = 0;
-    state->output = out.data();
+    state->output = static_cast<uint8_t*>(std::malloc(poison.size()));
+    std::memcpy(state->output, poison.data(), poison.size());
+    state->output_capacity = static_cast<uint32_t>(poison.size());
     state->output_size = &delivered;
     rar_unpack_member(*state);
     std::fclose(state->archive);
-    out.resize(delivered);
-    run->outputs.push_back(out);
+    run->outputs.emplace_back(state->output, state->output + delivered);
+    std::free(state->output);
   }
   rar_unpack_settings().direct_output = true;
   run->window.assign(state->window, state->window + kRarWindowSize);
@@ -317,8 +339,8 @@ void ExpectSameDecoderState(const rar_decoder_state& a, const rar_decoder_state&
 TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
   struct Case {
     const char* name;
-    // Writes the chain; returns the unp_size of each member (0: as produced).
-    std::function<std::vector<uint32_t>(Rar20Encoder&)> write;
+    // Writes the chain; returns how each member is decoded.
+    std::function<std::vector<ChainMember>(Rar20Encoder&)> write;
   };
   const Bytes early = RandomBytes(600000, 21);
   const Case cases[] = {
@@ -329,7 +351,7 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.CompressLz(TextBytes(200000, 22));
          e.BeginMember(true);
          e.CompressLz(TextBytes(30000, 22));
-         return std::vector<uint32_t>{0, 0};
+         return std::vector<ChainMember>{{}, {0, true}};
        }},
       {"window wrap: the next member reaches back almost 1 MiB",
        [&early](Rar20Encoder& e) {
@@ -341,7 +363,7 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.Match(200, 1048576);
          e.Match(100, 1048000);
          e.CompressLz(std::span(early).subspan(500000, 50000));
-         return std::vector<uint32_t>{0, 0};
+         return std::vector<ChainMember>{{}, {0, true}};
        }},
       {"matches reaching before the first byte, short distances, repeats",
        [](Rar20Encoder& e) {
@@ -362,7 +384,7 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.BeginMember(true);
          e.RecentMatch(0, 9);
          e.CompressLz(TextBytes(2000, 25));
-         return std::vector<uint32_t>{0, 0};
+         return std::vector<ChainMember>{{}, {0, true}};
        }},
       {"a last match past unp_size, then a member that continues",
        [](Rar20Encoder& e) {
@@ -373,7 +395,7 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.BeginMember(true);
          e.Match(250, 150);
          e.CompressLz(TextBytes(1000, 27));
-         return std::vector<uint32_t>{3100, 0};
+         return std::vector<ChainMember>{{3100}, {0, true}};
        }},
       {"a member one byte longer than the direct path's tail",
        [](Rar20Encoder& e) {
@@ -384,7 +406,7 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.CompressLz(RandomBytes(254, 28));
          e.BeginMember(true);
          e.Match(100, 513);
-         return std::vector<uint32_t>{513, 0};
+         return std::vector<ChainMember>{{513}, {0, true}};
        }},
       {"multimedia blocks and table switches",
        [](Rar20Encoder& e) {
@@ -397,30 +419,75 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.AudioBytes(TextBytes(9001, 31));
          e.BeginMember(true);
          e.AudioBytes(TextBytes(5000, 32));
-         return std::vector<uint32_t>{0, 0};
+         return std::vector<ChainMember>{{}, {0, true}};
+       }},
+      {"matches at distance 0 at a fresh start",
+       [](Rar20Encoder& e) {
+         // The recent distances are all 0: symbols 257-260 and a repeat of
+         // such a match read the byte at the write position itself.
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         for (uint8_t b : ToBytes("FWS\x08movie")) e.Literal(b);
+         for (int age = 0; age < 4; ++age) e.RecentMatch(age, 120);
+         e.RepeatLastMatch();
+         e.Literal('!');
+         e.RecentMatch(1, 200);
+         return std::vector<ChainMember>{{}};
+       }},
+      {"matches before the start of a fresh member after one that continued",
+       [](Rar20Encoder& e) {
+         // A continuing member opens the second operation and writes from
+         // where the first left the decoder (3000); the fresh member after
+         // it reaches back into those window positions, which must read as
+         // zeros.
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(RandomBytes(3000, 41));
+         e.BeginMember(true);
+         for (uint8_t b : RandomBytes(1000, 42)) e.Literal(b | 1);
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.Literal('x');
+         e.Match(200, kRarWindowSize - 3100 + 1);  // from window position 3100 on
+         e.Match(250, kRarWindowSize - 3000);
+         e.CompressLz(TextBytes(700, 43));
+         return std::vector<ChainMember>{{}, {0, true, true}, {}};
        }},
       {"input that ends before unp_size",
        [](Rar20Encoder& e) {
          e.BeginMember(false);
          e.BeginLzBlock();
          e.CompressLz(TextBytes(50000, 33));
-         return std::vector<uint32_t>{100000};
+         return std::vector<ChainMember>{{100000}};
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rar20Encoder encoder;
-    std::vector<uint32_t> unp_sizes = c.write(encoder);
+    std::vector<ChainMember> members = c.write(encoder);
     const std::vector<Bytes> packed = encoder.Finish();
-    unp_sizes.resize(packed.size());
+    ASSERT_EQ(members.size(), packed.size());
+    // The encoder's own model of each member's bytes, where the member is
+    // decoded to the size the encoder produced.
+    std::vector<std::optional<Bytes>> modelled(packed.size());
+    size_t offset = 0;
     for (size_t i = 0; i < packed.size(); ++i) {
-      if (unp_sizes[i] == 0) unp_sizes[i] = encoder.unpacked_sizes()[i];
+      const uint32_t produced = encoder.unpacked_sizes()[i];
+      if (members[i].unp_size == 0 || members[i].unp_size == produced) {
+        members[i].unp_size = produced;
+        modelled[i] =
+            Bytes(encoder.output().begin() + offset, encoder.output().begin() + offset + produced);
+      }
+      offset += produced;
     }
-    const auto direct = UnpackChain(packed, unp_sizes, true);
-    const auto windowed = UnpackChain(packed, unp_sizes, false);
+    const auto direct = UnpackChain(packed, members, true);
+    const auto windowed = UnpackChain(packed, members, false);
     ASSERT_EQ(direct->outputs.size(), windowed->outputs.size());
     for (size_t i = 0; i < packed.size(); ++i) {
       EXPECT_TRUE(direct->outputs[i] == windowed->outputs[i]) << "member " << i;
+      if (modelled[i]) {
+        EXPECT_TRUE(windowed->outputs[i] == *modelled[i]) << "member " << i;
+      }
     }
     EXPECT_TRUE(direct->window == windowed->window);
     ExpectSameDecoderState(direct->decoder, windowed->decoder);

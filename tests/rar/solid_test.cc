@@ -1,6 +1,10 @@
 // Solid archives: members continue the decoder state of the one before.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "rar/rar_state.h"
+#include "rar/rar_unpack.h"
 #include "tests/rar/rar_test_support.h"
 
 namespace pellucid::rar_test {
@@ -69,6 +73,72 @@ TEST(RarSolidTest, TrailingTablesReachTheNextMemberAtEveryBufferOffset) {
     ArchiveFile archive(
         rar_writer::BuildArchiveFromMembers({{"a", first}, {"b", second}}, /*solid=*/true));
     ASSERT_TRUE(archive.Extract("b").data == second);
+  }
+}
+
+// A member that does not continue the solid stream starts from a clean
+// state even though the member in front of it was decoded in the same walk:
+// a cleared window, no recent distances, no last match. The first member
+// leaves non-zero bytes in the window, recent distance 3 and a last match
+// of 5 bytes at distance 3; the second (fresh) member would read each of
+// them. Run through both decoding paths.
+TEST(RarSolidTest, FreshMemberStartsFromACleanState) {
+  struct Case {
+    const char* name;
+    std::function<void(Rar20Encoder&)> second;
+  } cases[] = {
+      {"window cleared",
+       [](Rar20Encoder& e) {
+         e.Literal('a');
+         // Wholly before the member's first byte: window positions 601 on,
+         // where the first member's bytes stood.
+         e.Match(40, kRarWindowSize - 600);
+         e.Match(30, 45);  // from before the start into the member
+       }},
+      {"recent distances cleared",
+       [](Rar20Encoder& e) {
+         for (uint8_t b : ToBytes("abcdefgh")) e.Literal(b);
+         e.RecentMatch(0, 6);  // distance 0, not the first member's 3
+       }},
+      {"last match cleared",
+       [](Rar20Encoder& e) {
+         e.Literal('a');
+         e.RepeatLastMatch();  // repeats nothing, not the first member's match
+         e.Literal('b');
+       }},
+  };
+  for (const Case& c : cases) {
+    Rar20Encoder encoder;
+    encoder.BeginMember(false);
+    encoder.BeginLzBlock();
+    encoder.CompressLz(RandomBytes(2000, 51));
+    encoder.Match(5, 3);
+    encoder.BeginMember(false);
+    encoder.BeginLzBlock();
+    c.second(encoder);
+    encoder.CompressLz(TextBytes(600, 52));  // long enough for direct decoding
+    const std::vector<Bytes> packed = encoder.Finish();
+    const Bytes expected(encoder.output().begin() + encoder.unpacked_sizes()[0],
+                         encoder.output().end());
+    rar_writer::ArchiveLayout layout;
+    layout.solid = true;
+    for (size_t i = 0; i < 2; ++i) {
+      rar_writer::ArchiveBlock block;
+      block.file.name = i == 0 ? "first" : "second";
+      block.file.method = 0x33;
+      block.file.packed = packed[i];
+      block.file.unp_size = encoder.unpacked_sizes()[i];
+      layout.blocks.push_back(block);
+    }
+    ArchiveFile archive(rar_writer::BuildArchive(layout));
+    for (bool direct : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (direct ? ", direct" : ", window"));
+      rar_unpack_settings().direct_output = direct;
+      const Extraction extraction = archive.Extract("second");
+      rar_unpack_settings().direct_output = true;
+      EXPECT_EQ(extraction.result, 1);
+      EXPECT_EQ(extraction.data, expected);
+    }
   }
 }
 

@@ -134,11 +134,14 @@ void Rar20Encoder::Produce(uint8_t value) {
 }
 
 void Rar20Encoder::CopyMatch(uint32_t distance, uint32_t length) {
+  // Window positions wrap, so a distance of 0 (a recent distance at a fresh
+  // start) reaches back a whole window.
+  const size_t back = ((distance - 1) & 0xFFFFF) + 1;
   for (uint32_t i = 0; i < length; ++i) {
     size_t pos = output_.size();
     // Before the chain's first byte the decoder's window holds zeros.
-    bool inside = pos >= distance && pos - distance >= chain_start_;
-    Produce(inside ? output_[pos - distance] : 0);
+    bool inside = pos >= back && pos - back >= chain_start_;
+    Produce(inside ? output_[pos - back] : 0);
   }
 }
 

@@ -1,0 +1,119 @@
+#include "rar/rar_member.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rar/rar_archive.h"
+#include "rar/rar_log.h"
+#include "rar/rar_reader.h"
+#include "rar/rar_unpack.h"
+
+namespace {
+
+// The first piece of a member's output; it doubles from there.
+constexpr uint32_t kFirstOutputCapacity = 64 * 1024;
+
+uint32_t g_member_limit = 512u << 20;
+
+bool VersionAccepted(uint8_t unp_ver) {
+  return unp_ver >= 13 && unp_ver <= 29;
+}
+
+// Only the RAR 2.0 algorithm is implemented; versions 13-15 and 29 name
+// other algorithms, whose data would decode into wrong bytes.
+bool DecoderImplemented(uint8_t unp_ver) {
+  return unp_ver == 20 || unp_ver == 26;
+}
+
+// Reads a stored member's bytes: at most unp_size, and no more than the
+// packed bytes the archive really holds, so the buffer grows with what is read.
+void ReadStoredMember(rar_reader_state& state) {
+  if (!state.wanted) return;
+  const uint32_t wanted = std::min(state.file.unp_size, state.file.pack_size);
+  uint32_t got = 0;
+  while (got < wanted) {
+    const uint32_t room = std::min(wanted, state.output_capacity) - got;
+    const uint32_t count = rar_read_packed(state, state.output + got, room);
+    got += count;
+    *state.output_size = got;
+    if (count < room || !rar_reserve_output(state, std::min(wanted, got + 1))) break;
+  }
+}
+
+}  // namespace
+
+void rar_set_member_limit(uint32_t bytes) {
+  g_member_limit = bytes;
+}
+
+uint32_t rar_member_limit() {
+  return g_member_limit;
+}
+
+bool rar_member_size_allowed(const rar_reader_state& state) {
+  return state.file.unp_size <= g_member_limit;
+}
+
+bool rar_begin_output(rar_reader_state& state) {
+  state.output = nullptr;
+  state.output_capacity = 0;
+  state.output_failed = false;
+  *state.output_size = 0;
+  // One byte at least, so that an empty member still gets a buffer.
+  return rar_reserve_output(state, 1);
+}
+
+bool rar_reserve_output(rar_reader_state& state, uint32_t needed) {
+  if (needed <= state.output_capacity) return true;
+  const uint64_t most = std::max<uint32_t>(state.file.unp_size, 1);
+  uint64_t capacity = std::max<uint64_t>(uint64_t{state.output_capacity} * 2, kFirstOutputCapacity);
+  capacity = std::min(std::max<uint64_t>(capacity, needed), most);
+  auto* grown = static_cast<uint8_t*>(std::realloc(state.output, capacity));
+  if (grown == nullptr) {
+    RAR_LOG("can't allocate memory for the file decompression");
+    state.output_failed = true;
+    return false;
+  }
+  state.output = grown;
+  state.output_capacity = static_cast<uint32_t>(capacity);
+  return true;
+}
+
+void rar_discard_output(rar_reader_state& state) {
+  std::free(state.output);
+  state.output = nullptr;
+  state.output_capacity = 0;
+}
+
+bool rar_process_member(rar_reader_state& state) {
+  const bool stored = state.file.method == kRarStoredMethod;
+  if (!VersionAccepted(state.file.unp_ver) ||
+      (!stored && !DecoderImplemented(state.file.unp_ver))) {
+    RAR_LOG("unknown compression method");
+    return false;
+  }
+  state.packed_left = state.file.pack_size;
+  // Packed data starts behind the whole header: a file comment or other
+  // fields between the name and head_size are not data.
+  rar_seek(state, state.block_start + state.block.head_size);
+  if (stored) {
+    ReadStoredMember(state);
+  } else {
+    rar_unpack_member(state);
+  }
+  return true;
+}
+
+void rar_describe_member(const rar_reader_state& state, rar_member_entry& entry) {
+  entry.name = const_cast<char*>(state.member_name);
+  entry.name_size = state.file.name_size;
+  entry.pack_size = state.file.pack_size;
+  entry.unp_size = state.file.unp_size;
+  entry.host_os = state.file.host_os;
+  entry.file_crc = state.file.file_crc;
+  entry.file_time = state.file.file_time;
+  entry.unp_ver = state.file.unp_ver;
+  entry.method = state.file.method;
+  entry.file_attr = state.file.file_attr;
+  entry.next = nullptr;
+}

@@ -1,0 +1,193 @@
+// rar_extract_members: one walk that extracts each chosen member at its own
+// position, checks its CRC-32, and holds memory to what members really hold.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "rar/rar_reader.h"
+#include "tests/rar/rar_test_support.h"
+
+namespace pellucid::rar_test {
+namespace {
+
+using rar_writer::ArchiveBlock;
+using rar_writer::ArchiveLayout;
+using rar_writer::MemberInput;
+
+struct Walked {
+  std::string name;
+  unsigned index = 0;
+  int outcome = -1;
+  bool data_null = true;
+  Bytes data;
+};
+
+// Walks the archive, extracting every member (or those `choose` picks).
+std::vector<Walked> WalkAll(const std::string& path,
+                            std::function<int(const rar_member_entry&)> choose = nullptr) {
+  struct Context {
+    std::function<int(const rar_member_entry&)> choose;
+    std::vector<Walked> walked;
+  } context{std::move(choose), {}};
+  const auto pick = [](const rar_member_entry* entry, unsigned, void* c) {
+    auto& ctx = *static_cast<Context*>(c);
+    return ctx.choose ? ctx.choose(*entry) : int{RAR_EXTRACT_MEMBER};
+  };
+  const auto take = [](const rar_walked_member* member, void* c) {
+    Walked walked{member->entry->name, member->index, member->outcome, member->data == nullptr, {}};
+    if (member->data != nullptr) walked.data.assign(member->data, member->data + member->size);
+    static_cast<Context*>(c)->walked.push_back(std::move(walked));
+    return 1;
+  };
+  rar_extract_members(path.c_str(), pick, take, &context);
+  return context.walked;
+}
+
+ArchiveBlock StoredBlock(const std::string& name, const Bytes& data) {
+  ArchiveBlock block;
+  block.file.name = name;
+  block.file.packed = data;
+  block.file.unp_size = static_cast<uint32_t>(data.size());
+  block.file.file_crc = rar_writer::Crc32(data.data(), data.size());
+  return block;
+}
+
+// Names that the lookup rule of rar_extract_member takes for one another.
+TEST(RarMemberWalkTest, MembersWithAlikeNamesKeepTheirOwnBytes) {
+  const std::vector<MemberInput> members = {{"Movie.swf", TextBytes(3000, 1)},
+                                            {"movie.swf", TextBytes(4000, 2)},
+                                            {"a/b.swf", RandomBytes(700, 3), false},
+                                            {"a_b.swf", TextBytes(5000, 4)}};
+  for (const bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "solid" : "normal");
+    ArchiveFile archive(rar_writer::BuildArchiveFromMembers(members, solid));
+    const std::vector<Walked> walked = WalkAll(archive.path());
+    ASSERT_EQ(walked.size(), members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+      EXPECT_EQ(walked[i].name, members[i].name);
+      EXPECT_EQ(walked[i].index, i);
+      EXPECT_EQ(walked[i].outcome, RAR_MEMBER_SOUND);
+      EXPECT_TRUE(walked[i].data == members[i].data) << i;
+    }
+  }
+}
+
+// Only chosen members are handed out; a solid archive still decodes the
+// ones passed over, so the members after them come out right.
+TEST(RarMemberWalkTest, PassedOverMembersStillFeedASolidStream) {
+  const std::vector<MemberInput> members = {
+      {"a.txt", TextBytes(6000, 5)}, {"b.swf", TextBytes(7000, 5)}, {"c.txt", TextBytes(800, 6)}};
+  ArchiveFile archive(rar_writer::BuildArchiveFromMembers(members, /*solid=*/true));
+  const auto walked = WalkAll(archive.path(), [](const rar_member_entry& entry) {
+    return std::string(entry.name) == "b.swf" ? RAR_EXTRACT_MEMBER : RAR_SKIP_MEMBER;
+  });
+  ASSERT_EQ(walked.size(), 1u);
+  EXPECT_EQ(walked[0].index, 1u);
+  EXPECT_TRUE(walked[0].data == members[1].data);
+}
+
+// A member whose bytes do not come out whole and matching their CRC-32 is
+// handed out (it may be partly usable) but marked damaged.
+TEST(RarMemberWalkTest, MembersFailingTheirCrcAreMarkedDamaged) {
+  ArchiveLayout layout;
+  layout.blocks.push_back(StoredBlock("sound", ToBytes("all there")));
+  layout.blocks.push_back(StoredBlock("wrong crc", ToBytes("changed")));
+  layout.blocks.back().file.file_crc ^= 1;
+  layout.blocks.push_back(StoredBlock("cut short", ToBytes("twelve bytes")));
+  layout.blocks.back().file.unp_size = 20;  // the CRC is of the 12 bytes that are there
+  ArchiveFile archive(rar_writer::BuildArchive(layout));
+  const auto walked = WalkAll(archive.path());
+  ASSERT_EQ(walked.size(), 3u);
+  EXPECT_EQ(walked[0].outcome, RAR_MEMBER_SOUND);
+  EXPECT_EQ(walked[1].outcome, RAR_MEMBER_DAMAGED);
+  EXPECT_EQ(walked[1].data, ToBytes("changed"));
+  EXPECT_EQ(walked[2].outcome, RAR_MEMBER_DAMAGED);
+  EXPECT_EQ(walked[2].data, ToBytes("twelve bytes"));
+
+  // One packed byte of the middle member of a solid archive changed.
+  rar_writer::Rar20Encoder encoder;
+  ArchiveLayout solid;
+  solid.solid = true;
+  for (int i = 0; i < 3; ++i) {
+    const Bytes text = TextBytes(4000, 7 + i);
+    encoder.BeginMember(i > 0);
+    if (i == 0) encoder.BeginLzBlock();
+    encoder.CompressLz(text);
+    solid.blocks.push_back(StoredBlock(std::string(1, static_cast<char>('a' + i)), text));
+    solid.blocks.back().file.method = 0x33;
+    solid.blocks.back().file.flags = i > 0 ? 0x0010 : 0;
+  }
+  const std::vector<Bytes> packed = encoder.Finish();
+  for (int i = 0; i < 3; ++i) solid.blocks[i].file.packed = packed[i];
+  solid.blocks[1].file.packed[packed[1].size() / 2] ^= 0x10;
+  const auto damaged = WalkAll(ArchiveFile(rar_writer::BuildArchive(solid)).path());
+  ASSERT_GE(damaged.size(), 2u);
+  EXPECT_EQ(damaged[0].outcome, RAR_MEMBER_SOUND);
+  EXPECT_EQ(damaged[1].name, "b");
+  EXPECT_EQ(damaged[1].outcome, RAR_MEMBER_DAMAGED);
+}
+
+class RarMemberLimitTest : public ::testing::Test {
+ protected:
+  void TearDown() override { rar_set_member_limit(kDefault); }
+  static constexpr uint32_t kDefault = 512u << 20;
+};
+
+TEST_F(RarMemberLimitTest, DefaultLimitIs512MiB) {
+  EXPECT_EQ(rar_member_limit(), kDefault);
+}
+
+// A member above the limit is refused before anything is allocated for it;
+// one at the limit is extracted.
+TEST_F(RarMemberLimitTest, MembersAboveTheLimitAreRefused) {
+  ArchiveLayout layout;
+  layout.blocks.push_back(StoredBlock("at", Bytes(1000, 'a')));
+  layout.blocks.push_back(StoredBlock("above", Bytes(1001, 'b')));
+  layout.blocks.push_back(StoredBlock("claims 4 GiB", Bytes(25, 'c')));
+  layout.blocks.back().file.unp_size = 0xFFFFFFF0;
+  ArchiveFile archive(rar_writer::BuildArchive(layout));
+  rar_set_member_limit(1000);
+  const auto walked = WalkAll(archive.path());
+  ASSERT_EQ(walked.size(), 3u);
+  EXPECT_EQ(walked[0].outcome, RAR_MEMBER_SOUND);
+  EXPECT_EQ(walked[1].outcome, RAR_MEMBER_TOO_LARGE);
+  EXPECT_TRUE(walked[1].data_null);
+  EXPECT_EQ(walked[2].outcome, RAR_MEMBER_TOO_LARGE);
+  EXPECT_EQ(archive.Extract("above").result, 0);
+  EXPECT_EQ(archive.Extract("at").data, Bytes(1000, 'a'));
+  rar_set_member_limit(kDefault);
+  EXPECT_EQ(archive.Extract("claims 4 GiB").result, 0);
+}
+
+// The output grows with the bytes produced: a member that claims far more
+// than it holds costs memory for what it holds.
+TEST_F(RarMemberLimitTest, OutputGrowsWithWhatTheMemberHolds) {
+  rar_writer::Rar20Encoder encoder;
+  encoder.BeginMember(false);
+  encoder.BeginLzBlock();
+  encoder.CompressLz(TextBytes(3000, 10));
+  ArchiveLayout layout;
+  layout.blocks.push_back(StoredBlock("stored", Bytes(25, 's')));
+  layout.blocks.back().file.unp_size = 0xFFFFFFF0;
+  layout.blocks.push_back(StoredBlock("compressed", {}));
+  layout.blocks.back().file.method = 0x33;
+  layout.blocks.back().file.packed = encoder.Finish().front();
+  layout.blocks.back().file.unp_size = 400u << 20;
+  ArchiveFile archive(rar_writer::BuildArchive(layout));
+  rar_set_member_limit(0xFFFFFFFF);
+  for (const char* name : {"stored", "compressed"}) {
+    SCOPED_TRACE(name);
+    unsigned char* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(rar_extract_member(archive.path().c_str(), name, &data, &size), 1);
+    // A stream that runs out decodes on over the bytes it still holds.
+    EXPECT_GE(size, std::string(name) == "stored" ? 25u : 3000u);
+    EXPECT_LT(malloc_usable_size(data), 1u << 20);
+    std::free(data);
+  }
+}
+
+}  // namespace
+}  // namespace pellucid::rar_test
