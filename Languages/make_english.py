@@ -22,6 +22,10 @@ ENTRIES = [
     ("下列影片没有写入：\\r\\n%s", "These movies were not written:\\r\\n%s"),
     ("同名文件已存在，未覆盖", "a file of that name exists; it was not overwritten"),
     ("正在扫描……", "Scanning..."),
+    ("压缩包成员 “%s” 已损坏：其数据与校验值不符。",
+     'The archive member \\"%s\\" is damaged: its data do not match their checksum.'),
+    ("压缩包成员 “%s” 声称有 %s 字节，超出影片可能的大小，已跳过。",
+     'The archive member \\"%s\\" claims %s bytes, more than a movie can be; it was skipped.'),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

@@ -76,7 +76,9 @@ std::string MovieJson(const ScannedInput& input, size_t index) {
   if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(MemberForDisplay(m));
   out << ", \"offset\": " << m.movie_offset << ", \"sha256\": " << MovieSha256(m)
       << ", \"compression\": \"" << CompressionName(m.compression) << "\", \"found_by\": \""
-      << FoundByName(m.found_by) << "\", \"stored_length\": " << m.stored_length << "}";
+      << FoundByName(m.found_by) << "\", \"stored_length\": " << m.stored_length;
+  if (m.damaged) out << ", \"damaged\": true";
+  out << "}";
   return out.str();
 }
 
@@ -107,6 +109,7 @@ std::string MovieLine(const ScannedInput& input, size_t index) {
   if (input.kind == ProjectorKind::kRar) out << "  member " << MemberForDisplay(m);
   out << "  at offset " << m.movie_offset;
   if (m.found_by == FoundBy::kTrailer) out << " (trailer)";
+  if (m.damaged) out << "  damaged";
   return out.str();
 }
 

@@ -54,6 +54,9 @@ struct embed_headinf {
   // recompressed body, or fewer bytes than the trailer names); empty
   // otherwise. Deleted with the temporary file.
   std::filesystem::path exact_path;
+  // A movie of a RAR member whose bytes did not come out whole and matching
+  // the member's CRC-32: listed, since it may be partly usable, but never as sound.
+  bool damaged = false;
 };
 
 // The file that holds the movie's bytes exactly as stored in the input

@@ -8,11 +8,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 #include "core/file_image.h"
 #include "core/movie_candidate.h"
+#include "lang/builtin_texts.h"
+#include "lang/format_text.h"
+#include "lang/lang_catalog.h"
 #include "platform/file_error.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
@@ -25,36 +31,6 @@ namespace {
 
 constexpr char kRarMarker[4] = {'R', 'a', 'r', '!'};
 constexpr size_t kMoviePrefix = 5;  // member bytes in front of the movie header
-
-struct Freer {
-  void operator()(void* block) const { std::free(block); }
-};
-using MemberData = std::unique_ptr<unsigned char, Freer>;
-
-// The member list as the reader hands it out, freed entry by entry.
-class MemberList {
- public:
-  explicit MemberList(const std::filesystem::path& archive) {
-    count_ = rar_list_members(archive.c_str(), &head_);
-  }
-  ~MemberList() {
-    while (head_ != nullptr) {
-      rar_member_entry* next = head_->next;
-      std::free(head_->name);
-      std::free(head_);
-      head_ = next;
-    }
-  }
-  MemberList(const MemberList&) = delete;
-  MemberList& operator=(const MemberList&) = delete;
-
-  int count() const { return count_; }
-  const rar_member_entry* head() const { return head_; }
-
- private:
-  rar_member_entry* head_ = nullptr;
-  int count_ = 0;
-};
 
 // Deletes the temporary archive copy when the scan ends, however it ends.
 class ArchiveCopy {
@@ -95,33 +71,87 @@ void CopyArchivePart(const FileImage& image, ArchiveCopy& copy) {
 // Reads the movie at byte 5 of one member's data and, when it is accepted,
 // writes it and appends its record.
 void ReadMemberMovie(const unsigned char* data, uint32_t size, uint32_t archive_size,
-                     const char* stored_name, TempMovieWriter& writer, ImportBudget& budget) {
+                     const char* stored_name, bool damaged, TempMovieWriter& writer,
+                     ImportBudget& budget) {
   if (size < kMoviePrefix + 8) return;
   embed_headinf located;
   located.movie_offset = kMoviePrefix;
   located.member_name = stored_name;
+  located.damaged = damaged;
   AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), writer,
                         budget);
 }
 
+// The translated text, or the built-in one where no language catalogue has
+// been set up (the command-line tool).
+std::u16string MessageText(StringId id) {
+  try {
+    return LoadTranslatedString(id);
+  } catch (const std::logic_error&) {
+    return std::u16string(LoadResourceString(id));
+  }
+}
+
+void ReportMember(StringId text, const char* stored_name, std::u16string_view detail = {}) {
+  const std::u16string name = DecodeMemberName(stored_name);
+  GetMessageBoxes().Show(FormatText(MessageText(text), {name, detail}), MessageButtons::kOk,
+                         MessageIcon::kWarning);
+}
+
+// The one walk over the archive: every ".swf" member is extracted at its own
+// position and its movie read at once. An error in the middle ends the walk
+// and is raised again once the reader is out of its operation.
+struct MemberScan {
+  uint32_t archive_size;
+  // Written in turn: each member's data is released when the walk moves on.
+  TempMovieWriter& writer;
+  ImportBudget& budget;
+  std::exception_ptr error;
+
+  static int Choose(const rar_member_entry* entry, unsigned /*index*/, void* context) {
+    if (static_cast<MemberScan*>(context)->budget.Exhausted()) return RAR_STOP_WALK;
+    // The extension test looks at the decoded text of the stored bytes.
+    return HasSwfExtension(DecodeMemberName(entry->name)) ? RAR_EXTRACT_MEMBER : RAR_SKIP_MEMBER;
+  }
+
+  static int Take(const rar_walked_member* member, void* context) {
+    auto& scan = *static_cast<MemberScan*>(context);
+    try {
+      scan.Read(*member);
+      return 1;
+    } catch (...) {
+      scan.error = std::current_exception();
+      return 0;
+    }
+  }
+
+  void Read(const rar_walked_member& member) {
+    const char* name = member.entry->name;
+    switch (member.outcome) {
+      case RAR_MEMBER_TOO_LARGE:
+        ReportMember(kIdsMemberTooLarge, name, Utf8ToUtf16(std::to_string(member.entry->unp_size)));
+        return;
+      case RAR_MEMBER_DAMAGED:
+        // Still read: a damaged movie may be partly usable, and its record says so.
+        ReportMember(kIdsMemberDamaged, name);
+        [[fallthrough]];
+      case RAR_MEMBER_SOUND:
+        budget.ChargeInflated(member.size);
+        ReadMemberMovie(member.data, member.size, archive_size, name,
+                        member.outcome == RAR_MEMBER_DAMAGED, writer, budget);
+        return;
+      default:  // compression not handled: skipped in silence
+        return;
+    }
+  }
+};
+
 void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list,
                  ImportBudget& budget) {
-  const MemberList members(archive);
-  // Written in turn: each member's data is released before the next one.
   TempMovieWriter writer(list, 0, &budget);
-  for (const rar_member_entry* entry = members.head(); entry != nullptr && !budget.Exhausted();
-       entry = entry->next) {
-    // The stored bytes go back to the reader unchanged; only the extension
-    // test looks at the decoded text.
-    if (!HasSwfExtension(DecodeMemberName(entry->name))) continue;
-    unsigned char* raw = nullptr;
-    uint32_t size = 0;
-    const int extracted = rar_extract_member(archive.c_str(), entry->name, &raw, &size);
-    const MemberData data(raw);
-    if (!extracted) continue;
-    budget.ChargeInflated(size);
-    ReadMemberMovie(data.get(), size, archive_size, entry->name, writer, budget);
-  }
+  MemberScan scan{archive_size, writer, budget, nullptr};
+  rar_extract_members(archive.c_str(), &MemberScan::Choose, &MemberScan::Take, &scan);
+  if (scan.error) std::rethrow_exception(scan.error);
 }
 
 // Reads the marker without taking more of the input: a regular file only,

@@ -23,6 +23,8 @@ constexpr StringEntry kStringTable[] = {
     {kIdsNotWritten, u"下列影片没有写入：\r\n%s"},
     {kIdsTargetExists, u"同名文件已存在，未覆盖"},
     {kIdsScanning, u"正在扫描……"},
+    {kIdsMemberDamaged, u"压缩包成员 “%s” 已损坏：其数据与校验值不符。"},
+    {kIdsMemberTooLarge, u"压缩包成员 “%s” 声称有 %s 字节，超出影片可能的大小，已跳过。"},
 };
 
 constexpr auto kAllTexts = [] {

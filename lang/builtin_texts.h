@@ -22,6 +22,8 @@ enum StringId : int {
   kIdsNotWritten = 111,            // "%s": the movies an extraction did not write, and why
   kIdsTargetExists = 112,          // why: a file of the movie's name is already there
   kIdsScanning = 113,              // status while an import runs
+  kIdsMemberDamaged = 114,         // "%s": an archive member whose data fail their check
+  kIdsMemberTooLarge = 115,        // "%s", "%s": a member skipped for its size, and the size
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

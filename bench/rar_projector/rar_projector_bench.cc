@@ -29,14 +29,19 @@ std::vector<uint8_t> MemberMovie(uint32_t seed, size_t size) {
   return member;
 }
 
-std::filesystem::path WriteProjector(const std::filesystem::path& folder, int movies, bool solid) {
+std::filesystem::path WriteProjector(const std::filesystem::path& folder, int movies, bool solid,
+                                     size_t movie_size = 64 * 1024, bool compressed = true) {
   std::vector<rar_writer::MemberInput> members;
   for (int i = 0; i < movies; ++i)
-    members.push_back({"movie" + std::to_string(i) + ".swf", MemberMovie(i, 64 * 1024)});
+    members.push_back(
+        {"movie" + std::to_string(i) + ".swf", MemberMovie(i, movie_size), compressed});
   std::vector<uint8_t> image(kRarStubSize, 0x90);
   const auto archive = rar_writer::BuildArchiveFromMembers(members, solid);
   image.insert(image.end(), archive.begin(), archive.end());
-  const auto path = folder / ((solid ? "solid" : "plain") + std::to_string(movies) + ".exe");
+  const auto path = folder / ((solid        ? "solid"
+                               : compressed ? "plain"
+                                            : "stored") +
+                              std::to_string(movies) + ".exe");
   if (std::filesystem::exists(path)) return path;
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(image.data()),
@@ -50,9 +55,10 @@ const std::filesystem::path& Folder() {
   return folder.path();
 }
 
-void ScanArchive(benchmark::State& state, bool solid) {
+void ScanArchive(benchmark::State& state, bool solid, size_t movie_size = 64 * 1024,
+                 bool compressed = true) {
   const int movies = static_cast<int>(state.range(0));
-  const auto input = WriteProjector(Folder(), movies, solid);
+  const auto input = WriteProjector(Folder(), movies, solid, movie_size, compressed);
   for (auto _ : state) {
     MovieList list;
     ScanRarProjector(input, &list);
@@ -62,7 +68,7 @@ void ScanArchive(benchmark::State& state, bool solid) {
     state.ResumeTiming();
   }
   state.counters["movies"] = movies;
-  state.SetBytesProcessed(state.iterations() * movies * 64 * 1024);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * movies * movie_size));
 }
 
 void BM_SolidArchive(benchmark::State& state) {
@@ -72,8 +78,15 @@ void BM_NonSolidArchive(benchmark::State& state) {
   ScanArchive(state, false);
 }
 
+// Many small stored members: one walk over the archive extracts them all,
+// so the time grows with the number of members, not with its square.
+void BM_ManyStoredMembers(benchmark::State& state) {
+  ScanArchive(state, false, 200, false);
+}
+
 BENCHMARK(BM_SolidArchive)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonSolidArchive)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyStoredMembers)->Arg(500)->Arg(2500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pellucid

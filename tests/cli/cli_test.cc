@@ -460,6 +460,34 @@ TEST_F(CliTest, OverlappingMoviesStopAtTheBudgetKeepingWhatWasFound) {
   EXPECT_EQ(run.out.find("\"label\": \"dense[1000].swf\""), std::string::npos);
 }
 
+// A member whose bytes fail their CRC-32 is listed, marked damaged, and
+// named in a warning.
+TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
+  std::vector<uint8_t> member = {1, 2, 3, 4, 5};
+  const auto movie = BuildSwfMovie(SwfMovieSpec{});
+  member.insert(member.end(), movie.begin(), movie.end());
+  rar_writer::ArchiveLayout layout;
+  layout.blocks.push_back({});
+  layout.blocks[0].file.name = "broken.swf";
+  layout.blocks[0].file.packed = member;
+  layout.blocks[0].file.unp_size = static_cast<uint32_t>(member.size());
+  layout.blocks[0].file.file_crc = rar_writer::Crc32(member.data(), member.size()) ^ 1;
+  ProjectorBuilder projector(96256);
+  projector.Append(rar_writer::BuildArchive(layout));
+  const std::string input = (work_ / "damaged.exe").string();
+  projector.WriteTo(input);
+  CliRun run = Cli("list --json '" + input + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"member\": \"broken.swf\", \"offset\": 5, "), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(", \"damaged\": true}"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("warning: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("broken.swf"), std::string::npos) << run.err;
+  run = Cli("list '" + input + "'");
+  EXPECT_NE(run.out.find("member broken.swf  at offset 5  damaged\n"), std::string::npos)
+      << run.out;
+}
+
 TEST_F(CliTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Cli("").status, 0);
   EXPECT_EQ(Cli("--version").status, 0);

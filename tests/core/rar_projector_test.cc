@@ -5,6 +5,7 @@
 
 #include "core/projector_import.h"
 #include "platform/utf.h"
+#include "rar/rar_state.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/file_size_limit.h"
@@ -183,6 +184,133 @@ TEST_F(RarProjectorTest, FailedCopyIsReportedAndLeavesNothingBehind) {
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
   EXPECT_TRUE(temp_.Entries().empty());
+}
+
+// Names the reader's lookup rule takes for one another (case, '/' and '_')
+// each keep their own movie.
+TEST_F(RarProjectorTest, MembersWithAlikeNamesEachYieldTheirOwnMovie) {
+  const char* names[] = {"Movie.swf", "movie.swf", "a/b.swf", "a_b.swf"};
+  for (const bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "solid" : "normal");
+    std::vector<MemberInput> members;
+    for (uint16_t i = 0; i < 4; ++i)
+      members.push_back({names[i], MemberWith(Movie("FWS", static_cast<uint16_t>(i + 1)))});
+    WriteProjector(rar_writer::BuildArchiveFromMembers(members, solid));
+    MovieList list = ScanRar();
+    ASSERT_EQ(list.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(list[i].member_name, names[i]);
+      EXPECT_EQ(list[i].frame_count, static_cast<int32_t>(i + 1));
+      EXPECT_FALSE(list[i].damaged);
+    }
+    ClearMovieList(&list);
+  }
+}
+
+// The length plausibility test takes the archive part's size as the image
+// size, not the member's: a highly compressed member whose movie declares
+// more than five times the archive part is rejected, although its own
+// bytes would allow it.
+TEST_F(RarProjectorTest, LengthTestUsesTheArchivePartsSize) {
+  constexpr uint32_t kArchivePart = 1000;
+  for (const uint32_t declared : {5 * kArchivePart, 5 * kArchivePart + 1}) {
+    SCOPED_TRACE(declared);
+    std::vector<uint8_t> data = MemberWith(Movie("FWS", 1));
+    for (int i = 0; i < 4; ++i) data[9 + i] = static_cast<uint8_t>(declared >> (8 * i));
+    data.resize(20000, 0);  // plenty of bytes behind the header
+    rar_writer::ArchiveLayout layout;
+    layout.blocks.push_back({});
+    layout.blocks[0].file.name = "m.swf";
+    layout.blocks[0].file.unp_size = static_cast<uint32_t>(data.size());
+    layout.blocks[0].file.file_crc = rar_writer::Crc32(data.data(), data.size());
+    rar_writer::Rar20Encoder encoder;
+    encoder.BeginMember(false);
+    encoder.BeginLzBlock();
+    encoder.CompressLz(data);
+    layout.blocks[0].file.method = 0x33;
+    layout.blocks[0].file.packed = encoder.Finish().front();
+    // Pads the archive part to exactly kArchivePart bytes with a block the
+    // reader passes over.
+    const size_t unpadded = rar_writer::BuildArchive(layout).size();
+    ASSERT_LT(unpadded + 11, kArchivePart);
+    rar_writer::ArchiveBlock padding;
+    padding.is_file = false;
+    padding.raw = {0x7A, 0x8000, {}, std::vector<uint8_t>(kArchivePart - unpadded - 11, 0)};
+    layout.blocks.push_back(padding);
+    const auto archive = rar_writer::BuildArchive(layout);
+    ASSERT_EQ(archive.size(), kArchivePart);
+    WriteProjector(archive);
+    MovieList list = ScanRar();
+    EXPECT_EQ(list.size(), declared <= 5 * kArchivePart ? 1u : 0u);
+    ClearMovieList(&list);
+  }
+}
+
+// The reader takes archive paths of any length: a temporary folder deeper
+// than 255 bytes still gets its movies.
+TEST_F(RarProjectorTest, LongTemporaryFolderPathStillYieldsTheMovies) {
+  std::filesystem::path deep = temp_.path();
+  for (const char letter : {'d', 'e', 'f'}) deep /= std::string(100, letter);
+  std::filesystem::create_directories(deep);
+  ASSERT_GT(deep.string().size(), 300u);
+  ::setenv("TMPDIR", deep.c_str(), 1);
+  WriteProjector(
+      rar_writer::BuildArchiveFromMembers({{"m.swf", MemberWith(Movie("FWS", 6))}}, false));
+  MovieList list = ScanRar();
+  ::setenv("TMPDIR", temp_.path().c_str(), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].frame_count, 6);
+  ClearMovieList(&list);
+}
+
+// A member whose bytes fail their CRC-32 is still listed (its movie may be
+// partly usable) but marked damaged, with a warning that names it; a member
+// that claims more than a movie can be is skipped with a warning.
+TEST_F(RarProjectorTest, DamagedMembersAreMarkedAndOversizedOnesSkipped) {
+  const auto movie = MemberWith(Movie("FWS", 2));
+  rar_writer::ArchiveLayout layout;
+  for (const char* name : {"sound.swf", "damaged.swf", "huge.swf"}) {
+    rar_writer::ArchiveBlock block;
+    block.file.name = name;
+    block.file.packed = movie;
+    block.file.unp_size = static_cast<uint32_t>(movie.size());
+    block.file.file_crc = rar_writer::Crc32(movie.data(), movie.size());
+    layout.blocks.push_back(block);
+  }
+  layout.blocks[1].file.file_crc ^= 0x100;
+  layout.blocks[2].file.unp_size = 0xFFFFFFF0;
+  WriteProjector(rar_writer::BuildArchive(layout));
+  RecordingMessageBoxes boxes;
+  MovieList list = ScanRar();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].member_name, "sound.swf");
+  EXPECT_FALSE(list[0].damaged);
+  EXPECT_EQ(list[1].member_name, "damaged.swf");
+  EXPECT_TRUE(list[1].damaged);
+  ASSERT_EQ(boxes.shown.size(), 2u);
+  EXPECT_NE(boxes.shown[0].text.find(u"damaged.swf"), std::u16string::npos);
+  EXPECT_NE(boxes.shown[1].text.find(u"huge.swf"), std::u16string::npos);
+  EXPECT_NE(boxes.shown[1].text.find(u"4294967280"), std::u16string::npos);
+  for (const auto& box : boxes.shown) EXPECT_EQ(box.icon, MessageIcon::kWarning);
+  ExpectOnlyMovieFiles(list);
+  ClearMovieList(&list);
+}
+
+// Every member is extracted in one walk over the archive: the block headers
+// read grow with the number of members, not with its square.
+TEST_F(RarProjectorTest, ScanWalksTheArchiveOnce) {
+  constexpr size_t kMembers = 300;
+  std::vector<MemberInput> members;
+  const auto movie = MemberWith(Movie("FWS", 1));
+  for (size_t i = 0; i < kMembers; ++i)
+    members.push_back({"m" + std::to_string(i) + ".swf", movie, /*compressed=*/false});
+  WriteProjector(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));
+  const uint64_t before = rar_state().header_reads;
+  MovieList list = ScanRar();
+  const uint64_t reads = rar_state().header_reads - before;
+  EXPECT_EQ(list.size(), kMembers);
+  EXPECT_LE(reads, 2 * (kMembers + 1));
+  ClearMovieList(&list);
 }
 
 TEST(SwfExtensionTest, MatchesOnlyAFinalSwfExtensionInAnyCase) {

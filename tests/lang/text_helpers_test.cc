@@ -35,7 +35,9 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {111, u"下列影片没有写入：\r\n%s"},
       {112, u"同名文件已存在，未覆盖"},
       {113, u"正在扫描……"},
-      {114, u""},
+      {114, u"压缩包成员 “%s” 已损坏：其数据与校验值不符。"},
+      {115, u"压缩包成员 “%s” 声称有 %s 字节，超出影片可能的大小，已跳过。"},
+      {116, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());

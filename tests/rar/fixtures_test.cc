@@ -42,6 +42,26 @@ TEST_F(RarFixtureTest, EveryMemberMatchesItsHeaderCrc) {
   }
 }
 
+// The walk's CRC-32 check against the archiver's own: every member it can
+// decode is sound; the member in RAR 1.5 compression fails.
+TEST_F(RarFixtureTest, WalkFindsEveryDecodableMemberSound) {
+  struct Case {
+    const char* archive;
+    std::vector<int> outcomes;
+  } cases[] = {
+      {"BoatModernEnglish-regular-unpack20.rar", {RAR_MEMBER_SOUND, RAR_MEMBER_SOUND}},
+      {"rar2-unix-owner.rar", {RAR_MEMBER_SOUND}},
+      {"rar202-comment-nopsw.rar", {RAR_MEMBER_SOUND, RAR_MEMBER_SOUND}},
+      {"rar15-comment.rar", {RAR_MEMBER_FAILED, RAR_MEMBER_SOUND}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    std::vector<int> outcomes;
+    for (const Walked& walked : WalkAll(FixturePath(c.archive))) outcomes.push_back(walked.outcome);
+    EXPECT_EQ(outcomes, c.outcomes);
+  }
+}
+
 TEST_F(RarFixtureTest, BoatArchiveListsBothMembers) {
   Listing listing = ListArchive(FixturePath("BoatModernEnglish-regular-unpack20.rar"));
   ASSERT_EQ(listing.count, 2);

@@ -4,7 +4,6 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <functional>
 
 #include "rar/rar_reader.h"
 #include "tests/rar/rar_test_support.h"
@@ -15,35 +14,6 @@ namespace {
 using rar_writer::ArchiveBlock;
 using rar_writer::ArchiveLayout;
 using rar_writer::MemberInput;
-
-struct Walked {
-  std::string name;
-  unsigned index = 0;
-  int outcome = -1;
-  bool data_null = true;
-  Bytes data;
-};
-
-// Walks the archive, extracting every member (or those `choose` picks).
-std::vector<Walked> WalkAll(const std::string& path,
-                            std::function<int(const rar_member_entry&)> choose = nullptr) {
-  struct Context {
-    std::function<int(const rar_member_entry&)> choose;
-    std::vector<Walked> walked;
-  } context{std::move(choose), {}};
-  const auto pick = [](const rar_member_entry* entry, unsigned, void* c) {
-    auto& ctx = *static_cast<Context*>(c);
-    return ctx.choose ? ctx.choose(*entry) : int{RAR_EXTRACT_MEMBER};
-  };
-  const auto take = [](const rar_walked_member* member, void* c) {
-    Walked walked{member->entry->name, member->index, member->outcome, member->data == nullptr, {}};
-    if (member->data != nullptr) walked.data.assign(member->data, member->data + member->size);
-    static_cast<Context*>(c)->walked.push_back(std::move(walked));
-    return 1;
-  };
-  rar_extract_members(path.c_str(), pick, take, &context);
-  return context.walked;
-}
 
 ArchiveBlock StoredBlock(const std::string& name, const Bytes& data) {
   ArchiveBlock block;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,36 @@ inline Extraction Extract(const std::string& path, const std::string& name) {
   std::free(data);
   if (extraction.result == 0 && size != 0) extraction.data.assign(size, 0xEE);
   return extraction;
+}
+
+// One member as rar_extract_members handed it out.
+struct Walked {
+  std::string name;
+  unsigned index = 0;
+  int outcome = -1;
+  bool data_null = true;
+  Bytes data;
+};
+
+// Walks the archive with rar_extract_members, extracting every member (or those `choose` picks).
+inline std::vector<Walked> WalkAll(const std::string& path,
+                                   std::function<int(const rar_member_entry&)> choose = nullptr) {
+  struct Context {
+    std::function<int(const rar_member_entry&)> choose;
+    std::vector<Walked> walked;
+  } context{std::move(choose), {}};
+  const auto pick = [](const rar_member_entry* entry, unsigned, void* c) {
+    auto& ctx = *static_cast<Context*>(c);
+    return ctx.choose ? ctx.choose(*entry) : int{RAR_EXTRACT_MEMBER};
+  };
+  const auto take = [](const rar_walked_member* member, void* c) {
+    Walked walked{member->entry->name, member->index, member->outcome, member->data == nullptr, {}};
+    if (member->data != nullptr) walked.data.assign(member->data, member->data + member->size);
+    static_cast<Context*>(c)->walked.push_back(std::move(walked));
+    return 1;
+  };
+  rar_extract_members(path.c_str(), pick, take, &context);
+  return context.walked;
 }
 
 // An archive written into a fresh temporary folder.
