@@ -52,7 +52,7 @@ std::vector<Member> ReadMembers(const uint8_t* data, size_t size) {
   }
   for (Member& m : members) {
     const size_t take = std::min(m.packed.size(), size - at);
-    std::memcpy(m.packed.data(), data + at, take);
+    if (take > 0) std::memcpy(m.packed.data(), data + at, take);
     m.packed.resize(take);
     at += take;
   }
