@@ -1,14 +1,13 @@
 #include "cli/interrupt_cleanup.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <thread>
 
+#include "platform/exit_signals.h"
 #include "platform/temp_files.h"
 
 namespace pellucid::cli {
@@ -31,17 +30,7 @@ sigset_t CleanupSignals() {
 void InstallInterruptCleanup() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  // The signals are blocked in every thread and taken by one waiting thread,
-  // which can then do what a signal handler may not: take the temporary-file
-  // register's lock and delete the files.
-  const sigset_t signals = CleanupSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals] {
-    int received = 0;
-    if (sigwait(&signals, &received) != 0) return;
-    RemoveAllTempFilesForExit();
-    _exit(128 + received);
-  }).detach();
+  RemoveTempFilesOnSignals(CleanupSignals());
 }
 
 void FlushStandardOutput() {
