@@ -31,6 +31,17 @@ void ConsoleMessages::ReportFileError(const FileError& error, MessageIcon) {
   Emit(error.what());  // "<path>: <cause>"
 }
 
+void ConsoleMessages::ReportArchiveMember(ArchiveMemberProblem problem, std::u16string_view member,
+                                          uint64_t claimed_size, std::u16string_view) {
+  const std::string name = "archive member \"" + Utf16ToUtf8(member) + "\"";
+  if (problem == ArchiveMemberProblem::kDamaged) {
+    Emit("warning: " + name + " is damaged: its data fail their CRC-32 check; listed as damaged");
+  } else {
+    Emit("warning: " + name + " claims " + std::to_string(claimed_size) +
+         " bytes, more than a movie can hold; skipped");
+  }
+}
+
 ScopedMessageCapture::ScopedMessageCapture(std::vector<std::string>& messages)
     : previous_(captured) {
   captured = &messages;

@@ -16,6 +16,8 @@ class ConsoleMessages final : public MessageBoxes {
  public:
   MessageAnswer Show(std::u16string_view text, MessageButtons buttons, MessageIcon icon) override;
   void ReportFileError(const FileError& error, MessageIcon icon) override;
+  void ReportArchiveMember(ArchiveMemberProblem problem, std::u16string_view member,
+                           uint64_t claimed_size, std::u16string_view text) override;
 };
 
 // While it lives, the messages shown on this thread are appended to

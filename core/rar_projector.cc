@@ -92,10 +92,13 @@ std::u16string MessageText(StringId id) {
   }
 }
 
-void ReportMember(StringId text, const char* stored_name, std::u16string_view detail = {}) {
-  const std::u16string name = DecodeMemberName(stored_name);
-  GetMessageBoxes().Show(FormatText(MessageText(text), {name, detail}), MessageButtons::kOk,
-                         MessageIcon::kWarning);
+void ReportMember(ArchiveMemberProblem problem, const rar_member_entry& entry) {
+  const std::u16string name = DecodeMemberName(entry.name);
+  const std::u16string size = Utf8ToUtf16(std::to_string(entry.unp_size));
+  const StringId text =
+      problem == ArchiveMemberProblem::kDamaged ? kIdsMemberDamaged : kIdsMemberTooLarge;
+  GetMessageBoxes().ReportArchiveMember(problem, name, entry.unp_size,
+                                        FormatText(MessageText(text), {name, size}));
 }
 
 // The one walk over the archive: every ".swf" member is extracted at its own
@@ -129,11 +132,11 @@ struct MemberScan {
     const char* name = member.entry->name;
     switch (member.outcome) {
       case RAR_MEMBER_TOO_LARGE:
-        ReportMember(kIdsMemberTooLarge, name, Utf8ToUtf16(std::to_string(member.entry->unp_size)));
+        ReportMember(ArchiveMemberProblem::kTooLarge, *member.entry);
         return;
       case RAR_MEMBER_DAMAGED:
         // Still read: a damaged movie may be partly usable, and its record says so.
-        ReportMember(kIdsMemberDamaged, name);
+        ReportMember(ArchiveMemberProblem::kDamaged, *member.entry);
         [[fallthrough]];
       case RAR_MEMBER_SOUND:
         budget.ChargeInflated(member.size);

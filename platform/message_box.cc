@@ -21,6 +21,11 @@ void MessageBoxes::ReportFileError(const FileError& error, MessageIcon icon) {
   Show(FileErrorReportText(error), MessageButtons::kOk, icon);
 }
 
+void MessageBoxes::ReportArchiveMember(ArchiveMemberProblem, std::u16string_view, uint64_t,
+                                       std::u16string_view text) {
+  Show(text, MessageButtons::kOk, MessageIcon::kWarning);
+}
+
 MessageBoxes& GetMessageBoxes() {
   return g_installed ? *g_installed : g_silent;
 }

@@ -461,7 +461,8 @@ TEST_F(CliTest, OverlappingMoviesStopAtTheBudgetKeepingWhatWasFound) {
 }
 
 // A member whose bytes fail their CRC-32 is listed, marked damaged, and
-// named in a warning.
+// named in a warning; one that claims more than a movie can hold is skipped
+// with a warning. Both warnings are in the command line's English.
 TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
   std::vector<uint8_t> member = {1, 2, 3, 4, 5};
   const auto movie = BuildSwfMovie(SwfMovieSpec{});
@@ -472,6 +473,9 @@ TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
   layout.blocks[0].file.packed = member;
   layout.blocks[0].file.unp_size = static_cast<uint32_t>(member.size());
   layout.blocks[0].file.file_crc = rar_writer::Crc32(member.data(), member.size()) ^ 1;
+  layout.blocks.push_back(layout.blocks[0]);
+  layout.blocks[1].file.name = "huge.swf";
+  layout.blocks[1].file.unp_size = 0xFFFFFFF0;
   ProjectorBuilder projector(96256);
   projector.Append(rar_writer::BuildArchive(layout));
   const std::string input = (work_ / "damaged.exe").string();
@@ -481,8 +485,14 @@ TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
   EXPECT_NE(run.out.find("\"member\": \"broken.swf\", \"offset\": 5, "), std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find(", \"damaged\": true}"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("warning: "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("broken.swf"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("warning: archive member \"broken.swf\" is damaged: its data fail their "
+                         "CRC-32 check; listed as damaged"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("warning: archive member \"huge.swf\" claims 4294967280 bytes, more "
+                         "than a movie can hold; skipped"),
+            std::string::npos)
+      << run.err;
   run = Cli("list '" + input + "'");
   EXPECT_NE(run.out.find("member broken.swf  at offset 5  damaged\n"), std::string::npos)
       << run.out;
