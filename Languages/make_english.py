@@ -26,6 +26,14 @@ ENTRIES = [
      'The archive member \\"%s\\" is damaged: its data do not match their checksum.'),
     ("压缩包成员 “%s” 声称有 %s 字节，超出影片可能的大小，已跳过。",
      'The archive member \\"%s\\" claims %s bytes, more than a movie can be; it was skipped.'),
+    ("%s（已损坏）", "%s (damaged)"),
+    ("是（LZMA）", "Yes (LZMA)"),
+    ("导入提前停止：临时文件已达 %s MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。",
+     "The import stopped early: its temporary files reached %s MiB, far more than this file "
+     "can hold without repeating itself. The movies found until then are listed."),
+    ("导入提前停止：解压数据已达 %s MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。",
+     "The import stopped early: its decompressed data reached %s MiB, far more than this file "
+     "can hold without repeating itself. The movies found until then are listed."),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),
@@ -41,6 +49,7 @@ ENTRIES = [
     ("静态", "Static"),
     ("储存至：", "Save to:"),
     ("提取", "Extract"),
+    ("原样副本", "Exact copies"),
 ]
 
 HEADER = [

@@ -25,17 +25,26 @@ constexpr StringEntry kStringTable[] = {
     {kIdsScanning, u"正在扫描……"},
     {kIdsMemberDamaged, u"压缩包成员 “%s” 已损坏：其数据与校验值不符。"},
     {kIdsMemberTooLarge, u"压缩包成员 “%s” 声称有 %s 字节，超出影片可能的大小，已跳过。"},
+    {kIdsDamagedItem, u"%s（已损坏）"},
+    {kIdsLzmaCompressed, u"是（LZMA）"},
+    {kIdsStoppedAtWritten,
+     u"导入提前停止：临时文件已达 %s "
+     u"MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。"},
+    {kIdsStoppedAtInflated,
+     u"导入提前停止：解压数据已达 %s "
+     u"MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。"},
 };
 
 constexpr auto kAllTexts = [] {
   using namespace builtin;
-  std::array<std::u16string_view, std::size(kStringTable) + 18> all{};
+  std::array<std::u16string_view, std::size(kStringTable) + 19> all{};
   size_t n = 0;
   for (const auto& entry : kStringTable) all[n++] = entry.text;
-  for (auto text : {kApplicationName, kAboutCaption, kAboutProductLine, kAboutBuildLabel,
-                    kAboutBuildNumber, kAboutNotice, kAboutOk, kMainCaption, kImportButton,
-                    kVersionLabel, kSizeLabel, kCompressionLabel, kFrameSizeLabel, kFrameRateLabel,
-                    kFrameCountLabel, kValuePlaceholder, kSaveToLabel, kExtractButton}) {
+  for (auto text :
+       {kApplicationName, kAboutCaption, kAboutProductLine, kAboutBuildLabel, kAboutBuildNumber,
+        kAboutNotice, kAboutOk, kMainCaption, kImportButton, kVersionLabel, kSizeLabel,
+        kCompressionLabel, kFrameSizeLabel, kFrameRateLabel, kFrameCountLabel, kValuePlaceholder,
+        kSaveToLabel, kExtractButton, kExactCopiesCheck}) {
     all[n++] = text;
   }
   return all;

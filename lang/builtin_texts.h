@@ -24,6 +24,10 @@ enum StringId : int {
   kIdsScanning = 113,              // status while an import runs
   kIdsMemberDamaged = 114,         // "%s": an archive member whose data fail their check
   kIdsMemberTooLarge = 115,        // "%s", "%s": a member skipped for its size, and the size
+  kIdsDamagedItem = 116,           // "%s": a list item whose movie came out damaged
+  kIdsLzmaCompressed = 117,        // "compressed" value of an LZMA movie
+  kIdsStoppedAtWritten = 118,      // "%s": import stopped, its temporary files reached %s MiB
+  kIdsStoppedAtInflated = 119,     // "%s": import stopped, its decompressed data reached %s MiB
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.
@@ -53,6 +57,8 @@ inline constexpr std::u16string_view kFrameCountLabel = u"总帧数：";
 inline constexpr std::u16string_view kValuePlaceholder = u"静态";
 inline constexpr std::u16string_view kSaveToLabel = u"储存至：";
 inline constexpr std::u16string_view kExtractButton = u"提取";
+// The check box beside it: movies written as the bytes stored in the input.
+inline constexpr std::u16string_view kExactCopiesCheck = u"原样副本";
 
 }  // namespace builtin
 

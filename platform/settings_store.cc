@@ -1,8 +1,13 @@
 #include "platform/settings_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/utf.h"
 
@@ -47,12 +52,46 @@ bool SameName(std::string_view utf8, std::u16string_view name) {
   return true;
 }
 
-std::string ReadSmallFile(const std::filesystem::path& file) {
+// The file's bytes; nothing when it cannot be read or is too large to be a
+// settings file.
+std::optional<std::string> ReadSettingsFile(const std::filesystem::path& file) {
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
-  if (error || size > kMaxSettingsFileSize) return {};
+  if (error || size > kMaxSettingsFileSize) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::string ReadSmallFile(const std::filesystem::path& file) {
+  return ReadSettingsFile(file).value_or(std::string());
+}
+
+bool HoldsLineBreak(std::u16string_view text) {
+  return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
+}
+
+// Writes `bytes` next to `file` under a name of this process, then renames it
+// over `file`.
+bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::path temporary = file;
+  temporary += ".new-" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, file, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
 }
 
 }  // namespace
@@ -80,6 +119,26 @@ std::u16string SettingsStore::GetString(std::u16string_view section, std::u16str
   return value;
 }
 
+bool SettingsStore::SetString(std::u16string_view section, std::u16string_view name,
+                              std::u16string_view value) const {
+  if (file_.empty() || HoldsLineBreak(section) || HoldsLineBreak(name) || HoldsLineBreak(value)) {
+    return false;
+  }
+  std::error_code error;
+  std::string text;
+  if (std::filesystem::exists(file_, error)) {
+    const auto existing = ReadSettingsFile(file_);
+    if (!existing) return false;
+    text = *existing;
+  } else if (error) {
+    return false;
+  } else {
+    std::filesystem::create_directories(file_.parent_path(), error);
+    if (error) return false;
+  }
+  return ReplaceFile(file_, SetIniValue(text, section, name, value));
+}
+
 bool FindIniValue(std::string_view ini_text, std::u16string_view section, std::u16string_view name,
                   std::u16string& value) {
   if (ini_text.starts_with("\xEF\xBB\xBF")) ini_text.remove_prefix(3);
@@ -101,6 +160,48 @@ bool FindIniValue(std::string_view ini_text, std::u16string_view section, std::u
     }
   }
   return false;
+}
+
+std::string SetIniValue(std::string_view ini_text, std::u16string_view section,
+                        std::u16string_view name, std::u16string_view value) {
+  const std::string_view bom = ini_text.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
+  ini_text.remove_prefix(bom.size());
+  const std::string line_to_set = Utf16ToUtf8(name) + "=" + Utf16ToUtf8(value);
+  // Where a new line goes: after the last non-blank line of the section.
+  std::optional<size_t> insert_at;
+  bool in_section = section.empty();
+  if (in_section) insert_at = 0;
+  for (size_t at = 0; at < ini_text.size();) {
+    const size_t end = std::min(ini_text.find('\n', at), ini_text.size());
+    const std::string_view raw = ini_text.substr(at, end - at);
+    const std::string_view line = Trim(raw);
+    const size_t next = std::min(end + 1, ini_text.size());
+    if (!line.empty() && line.front() == '[') {
+      in_section = line.back() == ']' && SameName(Trim(line.substr(1, line.size() - 2)), section);
+      if (in_section) insert_at = next;
+    } else if (in_section && !line.empty()) {
+      insert_at = next;
+      const size_t equals = line.find('=');
+      const bool comment = line.front() == ';' || line.front() == '#';
+      if (!comment && equals != std::string_view::npos &&
+          SameName(Trim(line.substr(0, equals)), name)) {
+        const std::string_view line_end = raw.ends_with('\r') ? "\r" : "";
+        return std::string(bom) + std::string(ini_text.substr(0, at)) + line_to_set +
+               std::string(line_end) + std::string(ini_text.substr(end));
+      }
+    }
+    at = next;
+  }
+  std::string result = std::string(bom) + std::string(ini_text);
+  if (!insert_at) {
+    if (!ini_text.empty() && ini_text.back() != '\n') result += '\n';
+    return result + "[" + Utf16ToUtf8(section) + "]\n" + line_to_set + "\n";
+  }
+  const size_t position = bom.size() + *insert_at;
+  std::string added = line_to_set + "\n";
+  if (position > bom.size() && result[position - 1] != '\n') added.insert(added.begin(), '\n');
+  result.insert(position, added);
+  return result;
 }
 
 }  // namespace pellucid

@@ -1,4 +1,4 @@
-// The per-user settings store, read only.
+// The per-user settings store.
 //
 // Settings live under a company key and a profile name. On POSIX each profile
 // is one INI file, $XDG_CONFIG_HOME/<company>/<profile>.ini (XDG_CONFIG_HOME
@@ -13,7 +13,7 @@
 // Blank lines and lines starting with ";" or "#" are comments. Blanks around
 // names and values are dropped. Section and value names compare ignoring the
 // case of A-Z; the first of two equal names counts. Lines in another form are
-// skipped. Nothing here writes a settings file.
+// skipped. Writing a value keeps every other line of the file as it is.
 #pragma once
 
 #include <filesystem>
@@ -45,6 +45,14 @@ class SettingsStore {
   // the file at this call; `fallback` when the file or the value is missing.
   std::u16string GetString(std::u16string_view section, std::u16string_view name,
                            std::u16string_view fallback) const;
+  // Sets value `name` of `section` to `value` in the file, creating the file
+  // and its folder when missing. The file is replaced whole (written under a
+  // temporary name, then renamed), so a reader never sees half of it. False
+  // when it could not be written, when the existing file cannot be read or is
+  // not a settings file, or when a text holds a line break or NUL (which
+  // would add lines of its own); the file is then left as it was.
+  bool SetString(std::u16string_view section, std::u16string_view name,
+                 std::u16string_view value) const;
 
  private:
   struct FileTag {};
@@ -56,5 +64,10 @@ class SettingsStore {
 // The value `name` of `section` in INI text, or nothing.
 bool FindIniValue(std::string_view ini_text, std::u16string_view section, std::u16string_view name,
                   std::u16string& value);
+// `ini_text` with value `name` of `section` set to `value`: the line that
+// FindIniValue would read is replaced; otherwise a line is added at the end
+// of the section's first block, or the section at the end of the text.
+std::string SetIniValue(std::string_view ini_text, std::u16string_view section,
+                        std::u16string_view name, std::u16string_view value);
 
 }  // namespace pellucid

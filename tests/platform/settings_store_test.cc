@@ -94,5 +94,57 @@ TEST(SettingsStoreTest, ReadsFileAtEachCallAndFallsBackWhenMissing) {
   EXPECT_EQ(store.GetString(u"", u"Lang.Fixed", u"no"), u"yes");
 }
 
+// Setting a value rewrites only its own line, or adds one where the reader
+// will find it; every other byte stays.
+TEST(SettingsStoreTest, SetIniValueTouchesOnlyItsOwnLine) {
+  struct Case {
+    const char* before;
+    const char16_t* section;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", u"", "Exact=1\n"},
+      {"", u"Extract", "[Extract]\nExact=1\n"},
+      {"Lang.name=English", u"Extract", "Lang.name=English\n[Extract]\nExact=1\n"},
+      {"a=1\r\n[extract]\r\n EXACT = 0\r\nb=2\r\n", u"Extract",
+       "a=1\r\n[extract]\r\nExact=1\r\nb=2\r\n"},
+      {"[Extract]\nb=2\n\n[Other]\nExact=0\n", u"Extract",
+       "[Extract]\nb=2\nExact=1\n\n[Other]\nExact=0\n"},
+      {"; Exact=0\n[Other]\nExact=0\n", u"", "; Exact=0\nExact=1\n[Other]\nExact=0\n"},
+      {"\xEF\xBB\xBF"
+       "Exact=0\n",
+       u"",
+       "\xEF\xBB\xBF"
+       "Exact=1\n"},
+      {"[Extract]\nb=2", u"Extract", "[Extract]\nb=2\nExact=1\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string after = SetIniValue(c.before, c.section, u"Exact", u"1");
+    EXPECT_EQ(after, c.after) << c.before;
+    std::u16string read;
+    EXPECT_TRUE(FindIniValue(after, c.section, u"Exact", read) && read == u"1") << c.before;
+  }
+}
+
+TEST(SettingsStoreTest, SetStringWritesTheFileAndRefusesWhatItCannotKeep) {
+  testing::ScopedTempDir dir;
+  const auto file = dir.path() / "Company" / "p.ini";
+  const auto store = SettingsStore::AtFile(file);
+  ASSERT_TRUE(store.SetString(u"Extract", u"Exact", u"1"));  // creates the folder
+  std::ofstream(file, std::ios::app) << "Lang.name=English\n";
+  ASSERT_TRUE(store.SetString(u"Extract", u"Exact", u"0"));
+  EXPECT_EQ(store.GetString(u"Extract", u"Exact", u""), u"0");
+  EXPECT_EQ(store.GetString(u"Extract", u"Lang.name", u""), u"English");
+  // A line break would add a line of its own.
+  EXPECT_FALSE(store.SetString(u"Extract", u"Exact", u"1\n[Other]"));
+  EXPECT_FALSE(store.SetString(u"Extract", u"Exact", std::u16string_view(u"1\0x", 3)));
+  EXPECT_EQ(store.GetString(u"Extract", u"Exact", u""), u"0");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+  // What is not a settings file is left alone.
+  const auto folder = SettingsStore::AtFile(dir.path());
+  EXPECT_FALSE(folder.SetString(u"", u"Exact", u"1"));
+  EXPECT_FALSE(SettingsStore::AtFile({}).SetString(u"", u"Exact", u"1"));
+}
+
 }  // namespace
 }  // namespace pellucid
