@@ -24,9 +24,9 @@ CQuilletApp::~CQuilletApp() {
 }
 
 void CQuilletApp::FixSettingsAndName() {
-  const pellucid::SettingsLocation location{std::u16string(kCompanyKey),
-                                            pellucid::GetSiblingProfileName()};
-  pellucid::SetLangCatalogSource(pellucid::LangCatalogSource::ForRunningProgram(location));
+  settings_location_ = {std::u16string(kCompanyKey), pellucid::GetSiblingProfileName()};
+  pellucid::SetLangCatalogSource(
+      pellucid::LangCatalogSource::ForRunningProgram(settings_location_));
   m_strAppName = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));
   QApplication::setApplicationDisplayName(m_strAppName);
   boxes_ = std::make_unique<QtMessageBoxes>(m_strAppName);
@@ -44,6 +44,7 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   QuilletWindow window;
   boxes_->SetOwner(&window);
   window.SetInitialFile(startup);
+  window.SetSettings(pellucid::SettingsStore(settings_location_));
   window.exec();
   return 0;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_store.h"
+
 class QtMessageBoxes;
 
 class CQuilletApp {
@@ -28,5 +30,6 @@ class CQuilletApp {
 
  private:
   QString m_strAppName;
+  pellucid::SettingsLocation settings_location_;
   std::unique_ptr<QtMessageBoxes> boxes_;
 };

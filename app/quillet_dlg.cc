@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/exact_copies.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "core/projector_import.h"
@@ -20,6 +21,10 @@ constexpr Control kValueLabels[] = {Control::kVersionValue,     Control::kSizeVa
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// Where the exact-copies choice is remembered.
+constexpr std::u16string_view kExtractSection = u"Extract";
+constexpr std::u16string_view kExactCopiesValue = u"ExactCopies";
+
 std::u16string Number(int32_t value) {
   return Utf8ToUtf16(std::to_string(value));
 }
@@ -36,12 +41,15 @@ struct CQuilletDlg::ImportJob {
   std::filesystem::path path;
   MovieList movies;
   std::optional<FileError> error;
+  std::optional<BudgetStop> budget_stop;
 
   ~ImportJob() { ClearMovieList(&movies); }
 
   void Run() {
     try {
-      error = ImportProjector(path, movies).error;
+      ImportOutcome outcome = ImportProjector(path, movies);
+      error = std::move(outcome.error);
+      budget_stop = outcome.budget_stop;
     } catch (const FileError& e) {
       error = e;
     } catch (const std::exception&) {  // out of memory, most likely
@@ -50,7 +58,11 @@ struct CQuilletDlg::ImportJob {
   }
 };
 
-CQuilletDlg::CQuilletDlg(QuilletView& view) : m_view(view) {}
+CQuilletDlg::CQuilletDlg(QuilletView& view) : m_view(view) {
+  // Whether a movie is extracted exactly is chosen after the scan, so every
+  // scan keeps the stored bytes of the movies it would otherwise rewrite.
+  SetExactCopiesWanted(true);
+}
 
 CQuilletDlg::~CQuilletDlg() {
   ClearMovieList(&m_movies);
@@ -58,6 +70,10 @@ CQuilletDlg::~CQuilletDlg() {
 
 void CQuilletDlg::SetInitialFile(std::filesystem::path path) {
   m_strInitialFile = std::move(path);
+}
+
+void CQuilletDlg::SetSettings(SettingsStore settings) {
+  m_settings = std::move(settings);
 }
 
 void CQuilletDlg::Dispatch(const std::function<void()>& handler) {
@@ -72,6 +88,14 @@ void CQuilletDlg::ShowFileError(const FileError& error) {
   m_view.ShowMessage(FileErrorReportText(error), MessageButtons::kOk, MessageIcon::kError);
 }
 
+void CQuilletDlg::ShowBudgetStop(const BudgetStop& stop) {
+  const StringId text =
+      stop.limit == BudgetLimit::kInflated ? kIdsStoppedAtInflated : kIdsStoppedAtWritten;
+  const std::u16string mib = Utf8ToUtf16(std::to_string(stop.limit_bytes >> 20));
+  m_view.ShowMessage(FormatText(LoadTranslatedString(text), {mib}), MessageButtons::kOk,
+                     MessageIcon::kWarning);
+}
+
 void CQuilletDlg::OnInitDialog() {
   if (const std::u16string about = LoadTranslatedString(kIdsAbout); !about.empty()) {
     m_view.AddAboutCommand(about);
@@ -80,6 +104,9 @@ void CQuilletDlg::OnInitDialog() {
   m_view.EnableControl(Control::kExtractButton, false);
   const std::u16string unknown = LoadTranslatedString(kIdsUnknown);
   for (Control label : kValueLabels) m_view.SetControlText(label, unknown);
+  const bool exact =
+      m_settings && m_settings->GetString(kExtractSection, kExactCopiesValue, u"0") == u"1";
+  m_view.SetControlCheck(Control::kExactCopies, exact);
   if (!m_strInitialFile.empty() && m_view.Files().FileExists(m_strInitialFile)) {
     LoadInputFile(m_strInitialFile, LoadOrigin::kStartup);
   }
@@ -129,6 +156,9 @@ void CQuilletDlg::FinishLoad(ImportJob& job, LoadOrigin origin) {
     return;
   }
   if (!m_movies.empty()) ListMovies(job.path);
+  // The movies found before the stop are listed; the user learns why there
+  // may be more.
+  if (job.budget_stop) ShowBudgetStop(*job.budget_stop);
   if (origin != LoadOrigin::kButton) return;
   if (!m_movies.empty()) {
     m_view.ListSetCurSel(0);
@@ -144,7 +174,9 @@ void CQuilletDlg::ListMovies(const std::filesystem::path& path) {
   m_view.EnableControl(Control::kExtractButton, true);
   const std::string base = InputBaseName(path);
   for (size_t i = 0; i < m_movies.size(); ++i) {
-    const int item = m_view.ListAddItem(Utf8ToUtf16(MovieLabel(base, i)));
+    std::u16string text = Utf8ToUtf16(MovieLabel(base, i));
+    if (m_movies[i].damaged) text = FormatText(LoadTranslatedString(kIdsDamagedItem), {text});
+    const int item = m_view.ListAddItem(text);
     if (item < 0) continue;
     m_view.ListSetItemData(item, static_cast<int>(i));
     m_view.ListSetCheck(item, true);
@@ -174,8 +206,10 @@ void CQuilletDlg::ShowFacts(const embed_headinf& record) {
   // as the header states them.
   m_view.SetControlText(Control::kVersionValue, Number(record.version) + u".0");
   m_view.SetControlText(Control::kSizeValue, Number(record.file_length));
-  m_view.SetControlText(Control::kCompressionValue,
-                        LoadTranslatedString(record.compressed != 0 ? kIdsYes : kIdsNo));
+  const StringId compression = record.compression == Compression::kLzma ? kIdsLzmaCompressed
+                               : record.compressed != 0                 ? kIdsYes
+                                                                        : kIdsNo;
+  m_view.SetControlText(Control::kCompressionValue, LoadTranslatedString(compression));
   m_view.SetControlText(Control::kFrameSizeValue,
                         Number(record.x_max / 20) + u"x" + Number(record.y_max / 20));
   m_view.SetControlText(Control::kFrameRateValue, Number(record.frame_rate));
@@ -207,17 +241,21 @@ void CQuilletDlg::OnExtract() {
 
 bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
   FileSystem& files = m_view.Files();
+  const bool exact = m_view.GetControlCheck(Control::kExactCopies);
+  const std::string base = InputBaseName(m_strCurrentFile);
   for (int i = 0; i < m_view.ListCount(); ++i) {
     if (!m_view.ListGetCheck(i)) continue;
     const int record = m_view.ListGetItemData(i);
     if (record < 0 || static_cast<size_t>(record) >= m_movies.size()) continue;
     const auto folder = PathFromText(m_view.GetControlText(Control::kOutputFolder));
     if (!files.IsDirectory(folder) && !EnsureOutputFolder(folder, /*ask=*/true)) return false;
-    const std::u16string label = m_view.ListGetText(i);
+    // The movie's own label names the file, whatever the item says beside it.
+    const std::u16string label = Utf8ToUtf16(MovieLabel(base, static_cast<size_t>(record)));
+    const embed_headinf& movie = m_movies[record];
     try {
       const auto target = folder / PathFromText(label);
-      if (files.CopyFileNoOverwrite(m_movies[record].temp_path, target) ==
-          CopyOutcome::kTargetExists) {
+      const auto& source = exact ? ExactCopyPath(movie) : movie.temp_path;
+      if (files.CopyFileNoOverwrite(source, target) == CopyOutcome::kTargetExists) {
         not_written.push_back(label + u": " + LoadTranslatedString(kIdsTargetExists));
       }
     } catch (const FileError& error) {
@@ -225,6 +263,12 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
     }
   }
   return true;
+}
+
+void CQuilletDlg::OnExactCopiesToggled() {
+  const bool exact = m_view.GetControlCheck(Control::kExactCopies);
+  // A choice that cannot be saved still holds for this window.
+  if (m_settings) m_settings->SetString(kExtractSection, kExactCopiesValue, exact ? u"1" : u"0");
 }
 
 void CQuilletDlg::OnBrowse() {

@@ -14,14 +14,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/quillet_view.h"
 #include "core/movie_record.h"
+#include "platform/settings_store.h"
 
 namespace pellucid {
 
 class FileError;
+struct BudgetStop;
 
 class CQuilletDlg {
  public:
@@ -33,6 +36,9 @@ class CQuilletDlg {
 
   // The file to load at start-up (from the command line), or empty.
   void SetInitialFile(std::filesystem::path path);
+  // Where the window's own choices are remembered (the exact-copies box);
+  // without one they last as long as the window.
+  void SetSettings(SettingsStore settings);
 
   // Runs a handler; a file error escaping it is reported with the stop icon
   // and the window goes on.
@@ -45,6 +51,8 @@ class CQuilletDlg {
   void OnExtract();
   void OnBrowse();
   void OnMovieSelChange();
+  // The exact-copies box was ticked or cleared: the choice is remembered.
+  void OnExactCopiesToggled();
   void OnAbout();
   // Enter: nothing happens.
   void OnOK() {}
@@ -66,6 +74,7 @@ class CQuilletDlg {
   void ListMovies(const std::filesystem::path& path);
   void ClearListItems();
   void ShowFileError(const FileError& error);
+  void ShowBudgetStop(const BudgetStop& stop);
   void ShowFacts(const embed_headinf& record);
   void ShowPreview(const embed_headinf& record);
   // Copies the checked movies; the labels of those not written, each with
@@ -76,6 +85,7 @@ class CQuilletDlg {
   MovieList m_movies;
   std::filesystem::path m_strCurrentFile;
   std::filesystem::path m_strInitialFile;
+  std::optional<SettingsStore> m_settings;
   bool m_busy = false;
   bool m_closing = false;
 };

@@ -27,6 +27,7 @@ enum class Control {
   kFrameRateValue,
   kFrameCountValue,
   kOutputFolder,
+  kExactCopies,  // check box: movies are written as the bytes stored in the input
 };
 
 // File operations of the workflow, apart so tests can make them fail.
@@ -66,6 +67,9 @@ class QuilletView {
   virtual void SetControlText(Control control, std::u16string_view text) = 0;
   virtual std::u16string GetControlText(Control control) const = 0;
   virtual void EnableControl(Control control, bool enabled) = 0;
+  // The state of a check box control. Setting it does not notify the workflow.
+  virtual void SetControlCheck(Control control, bool checked) = 0;
+  virtual bool GetControlCheck(Control control) const = 0;
 
   // A modal box captioned with the application name.
   virtual MessageAnswer ShowMessage(std::u16string_view text, MessageButtons buttons,

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -97,6 +98,8 @@ void QuilletWindow::BuildControls() {
   browse_->setAutoRaise(true);  // flat, showing only its picture
   browse_->setIcon(FolderIcon());
   browse_->setIconSize(QSize(24, 24));
+  exact_ = new QCheckBox(FromUtf16(builtin::kExactCopiesCheck), this);
+  exact_->setObjectName("exactCopiesCheck");
   extract_ = new QPushButton(FromUtf16(builtin::kExtractButton), this);
   extract_->setObjectName("extractButton");
   for (QPushButton* button : {import_, extract_}) button->setAutoDefault(false);
@@ -117,6 +120,7 @@ void QuilletWindow::BuildControls() {
   bottom->addWidget(folder_, 1);
   bottom->addWidget(browse_);
   bottom->addSpacing(6);
+  bottom->addWidget(exact_);
   bottom->addWidget(extract_);
   auto* busy_row = new QHBoxLayout;
   busy_row->addWidget(status_);
@@ -136,12 +140,16 @@ void QuilletWindow::BuildControls() {
   setTabOrder(import_, list_);
   setTabOrder(list_, folder_);
   setTabOrder(folder_, browse_);
-  setTabOrder(browse_, extract_);
+  setTabOrder(browse_, exact_);
+  setTabOrder(exact_, extract_);
 
   connect(import_, &QPushButton::clicked, this,
           [this] { dlg_.Dispatch([this] { dlg_.OnImport(); }); });
   connect(extract_, &QPushButton::clicked, this,
           [this] { dlg_.Dispatch([this] { dlg_.OnExtract(); }); });
+  // Clicks only: setting the box from the settings is not a choice to save.
+  connect(exact_, &QCheckBox::clicked, this,
+          [this] { dlg_.Dispatch([this] { dlg_.OnExactCopiesToggled(); }); });
   connect(browse_, &QToolButton::clicked, this,
           [this] { dlg_.Dispatch([this] { dlg_.OnBrowse(); }); });
   connect(list_, &QListWidget::currentRowChanged, this, [this] {
@@ -168,6 +176,8 @@ QWidget* QuilletWindow::control(Control control) const {
       return extract_;
     case Control::kOutputFolder:
       return folder_;
+    case Control::kExactCopies:
+      return exact_;
     default:
       return values_.at(control);
   }
@@ -256,6 +266,15 @@ void QuilletWindow::EnableControl(Control control, bool enabled) {
   } else {
     this->control(control)->setEnabled(enabled);
   }
+}
+
+void QuilletWindow::SetControlCheck(Control control, bool checked) {
+  if (auto* box = qobject_cast<QCheckBox*>(this->control(control))) box->setChecked(checked);
+}
+
+bool QuilletWindow::GetControlCheck(Control control) const {
+  const auto* box = qobject_cast<QCheckBox*>(this->control(control));
+  return box != nullptr && box->isChecked();
 }
 
 void QuilletWindow::UpdateEnabledStates() {

@@ -21,6 +21,7 @@ class CShockwaveflash1;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QCheckBox;
 class QPushButton;
 class QThread;
 class QToolButton;
@@ -34,6 +35,7 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   ~QuilletWindow() override;
 
   void SetInitialFile(const std::filesystem::path& path) { dlg_.SetInitialFile(path); }
+  void SetSettings(pellucid::SettingsStore settings) { dlg_.SetSettings(std::move(settings)); }
   // Runs the workflow's initialisation once (also done when first shown).
   void InitDialog();
   pellucid::CQuilletDlg& workflow() { return dlg_; }
@@ -54,6 +56,8 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   void SetControlText(pellucid::Control control, std::u16string_view text) override;
   std::u16string GetControlText(pellucid::Control control) const override;
   void EnableControl(pellucid::Control control, bool enabled) override;
+  void SetControlCheck(pellucid::Control control, bool checked) override;
+  bool GetControlCheck(pellucid::Control control) const override;
   pellucid::MessageAnswer ShowMessage(std::u16string_view text, pellucid::MessageButtons buttons,
                                       pellucid::MessageIcon icon) override;
   std::optional<std::filesystem::path> AskOpenFile() override;
@@ -88,6 +92,7 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   CExListBox* list_ = nullptr;
   QPushButton* import_ = nullptr;
   QPushButton* extract_ = nullptr;
+  QCheckBox* exact_ = nullptr;
   QToolButton* browse_ = nullptr;
   QLineEdit* folder_ = nullptr;
   QWidget* preview_area_ = nullptr;

@@ -287,8 +287,8 @@ TEST_F(MainWindowTest, BuiltInTextsAndEnglishFromTheShippedCatalogue) {
 TEST_F(MainWindowTest, KeyboardOrderFollowsTheTemplate) {
   UseLanguage("");
   QuilletWindow window;
-  const char* order[] = {"importButton", "movieList", "outputFolder", "browseButton",
-                         "extractButton"};
+  const char* order[] = {"importButton", "movieList",        "outputFolder",
+                         "browseButton", "exactCopiesCheck", "extractButton"};
   QWidget* widget = window.findChild<QWidget*>(order[0]);
   for (size_t i = 1; i < std::size(order); ++i) {
     widget = widget->nextInFocusChain();
@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, StartUpFileLoadsOffTheInterfaceThreadShowingProgress) {
   EXPECT_EQ(window.list()->item(0)->text(), "demo[0].swf");
   EXPECT_EQ(window.list()->item(1)->checkState(), Qt::Checked);
   EXPECT_TRUE(window.findChild<QWidget*>("extractButton")->isEnabled());
-  EXPECT_EQ(temp_.Entries().size(), 2u);
+  EXPECT_EQ(temp_.Entries().size(), 3u);  // the compressed movie's stored bytes too
 
   // Selecting with the keyboard shows the facts.
   window.list()->setFocus();
@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, EnterDoesNothingAndEveryWayOfClosingRemovesTheTemporaryFi
       window.SetInitialFile(sample);
       window.show();
       WaitWhileBusy(window);
-      ASSERT_EQ(temp_.Entries().size(), 2u);
+      ASSERT_EQ(temp_.Entries().size(), 3u);
       QTest::keyClick(&window, Qt::Key_Return);
       window.findChild<QWidget*>("extractButton")->setFocus();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

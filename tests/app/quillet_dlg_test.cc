@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <fstream>
 
 #include "app/command_line.h"
 #include "core/rar_projector.h"
 #include "lang/builtin_texts.h"
+#include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
 #include "platform/utf.h"
@@ -14,6 +17,7 @@
 #include "tests/app/recording_view.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/file_size_limit.h"
+#include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/recording_message_boxes.h"
 #include "tests/testing/scoped_temp_dir.h"
@@ -34,6 +38,20 @@ SwfMovieSpec Spec(const char* signature, int32_t x_max = 8000, int32_t y_max = 6
 
 std::vector<uint8_t> Movie(const char* signature) {
   return BuildSwfMovie(Spec(signature));
+}
+
+// The "CWS" form of `movie` with its body in stored (level 0) zlib blocks:
+// not what recompression gives, so an exact copy can be told apart.
+std::vector<uint8_t> StoredZlibMovie(const std::vector<uint8_t>& movie) {
+  uLongf size = compressBound(movie.size());
+  std::vector<uint8_t> out(8 + size);
+  std::copy(movie.begin(), movie.begin() + 8, out.begin());
+  out[0] = 'C';
+  if (compress2(out.data() + 8, &size, movie.data() + 8, movie.size() - 8, 0) != Z_OK) {
+    throw std::runtime_error("compress2");
+  }
+  out.resize(8 + size);
+  return out;
 }
 
 std::u16string Text(int id) {
@@ -420,7 +438,7 @@ TEST_F(QuilletDlgTest, DropAndStartUpLoadTheFirstFileQuietly) {
 
 TEST_F(QuilletDlgTest, ClosingRemovesTheTemporaryMovies) {
   Import(WriteProjector("demo.exe", {Movie("FWS"), Movie("CWS")}));
-  EXPECT_EQ(temp_.Entries().size(), 2u);
+  EXPECT_EQ(temp_.Entries().size(), 3u);  // the compressed movie's stored bytes too
   EXPECT_TRUE(dlg_.OnClose());
   EXPECT_TRUE(temp_.Entries().empty());
   EXPECT_TRUE(view_.items.empty());
@@ -463,6 +481,79 @@ TEST_F(QuilletDlgTest, ImportThatNeverReturnsToTheWindowLeavesNoFiles) {
     EXPECT_EQ(temp_.Entries().size(), 1u);
   }
   EXPECT_TRUE(temp_.Entries().empty());
+}
+
+// The exact-copies box comes from the settings, is saved when clicked, and
+// makes extraction write the bytes stored in the input instead of the
+// recompressed movie.
+TEST_F(QuilletDlgTest, ExactCopiesBoxIsRememberedAndWritesTheStoredBytes) {
+  const auto settings_file = inputs_.path() / "settings" / "profile.ini";
+  const auto stored = StoredZlibMovie(Movie("FWS"));
+  const auto input = WriteProjector("demo.exe", {stored});
+  for (const bool exact : {false, true}) {
+    RecordingView view;
+    CQuilletDlg dlg(view);
+    dlg.SetSettings(SettingsStore::AtFile(settings_file));
+    dlg.OnInitDialog();
+    EXPECT_EQ(view.GetControlCheck(Control::kExactCopies), exact);
+    view.file_to_open = input;
+    dlg.OnImport();
+    view.SetControlCheck(Control::kExactCopies, !exact);
+    dlg.OnExactCopiesToggled();
+    view.SetControlCheck(Control::kExactCopies, exact);
+    dlg.OnExtract();
+    const auto written = ProjectorBuilder::ReadFile(inputs_.path() / "demo" / "demo[0].swf");
+    EXPECT_EQ(written == stored, exact);
+    EXPECT_EQ(written.at(0), 'C');
+    std::filesystem::remove_all(inputs_.path() / "demo");
+  }
+  // The last click, in the second window, cleared the box.
+  EXPECT_EQ(SettingsStore::AtFile(settings_file).GetString(u"Extract", u"ExactCopies", u""), u"0");
+}
+
+// A damaged archive member's item says so, while its file keeps the movie's
+// name; an LZMA movie's compression is named; an import that stopped at its
+// budget lists what it found and says why it stopped.
+TEST_F(QuilletDlgTest, DamagedLzmaAndStoppedImportsSayWhatTheyAre) {
+  std::vector<uint8_t> member = {'x', 'x', 'x', 'x', 'x'};
+  const auto movie = Movie("FWS");
+  member.insert(member.end(), movie.begin(), movie.end());
+  rar_writer::ArchiveLayout layout;
+  layout.blocks.push_back({});
+  layout.blocks[0].file.name = "broken.swf";
+  layout.blocks[0].file.packed = member;
+  layout.blocks[0].file.unp_size = static_cast<uint32_t>(member.size());
+  layout.blocks[0].file.file_crc = rar_writer::Crc32(member.data(), member.size()) ^ 1;
+  ProjectorBuilder packed(kRarStubSize);
+  packed.Append(rar_writer::BuildArchive(layout));
+  packed.WriteTo(inputs_.path() / "packed.exe");
+  Import(inputs_.path() / "packed.exe");
+  EXPECT_EQ(ItemTexts(), std::vector<std::u16string>{u"packed[0].swf（已损坏）"});
+  boxes_.shown.clear();
+  dlg_.OnExtract();
+  EXPECT_TRUE(std::filesystem::exists(inputs_.path() / "packed" / "packed[0].swf"));
+  EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
+
+  Import(WriteProjector("lzma.exe", {testing::LzmaMovie(movie)}));
+  EXPECT_EQ(Facts().at(2), u"是（LZMA）");
+
+  // 256 KiB whose first 16 KiB hold 1024 headers, each declaring the whole
+  // file: together they would write 250 MiB of temporary files.
+  auto header = BuildSwfMovie(Spec("FWS", 200, 200));
+  header.resize(16);
+  const uint32_t size = 256 * 1024;
+  header[4] = size & 0xFF, header[5] = (size >> 8) & 0xFF, header[6] = size >> 16, header[7] = 0;
+  ProjectorBuilder dense(0);
+  for (int i = 0; i < 1024; ++i) dense.Append(header);
+  dense.Pad(size - dense.bytes().size());
+  dense.WriteTo(inputs_.path() / "dense.exe");
+  boxes_.shown.clear();
+  Import(inputs_.path() / "dense.exe");
+  EXPECT_GT(view_.items.size(), 200u);
+  EXPECT_LT(view_.items.size(), 1024u);
+  ASSERT_FALSE(boxes_.shown.empty());
+  EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsStoppedAtWritten), {u"66"}));
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
 }
 
 TEST_F(QuilletDlgTest, FolderButtonAndAbout) {

@@ -51,6 +51,11 @@ class RecordingView final : public QuilletView {
     return it == texts.end() ? std::u16string() : it->second;
   }
   void EnableControl(Control control, bool is_enabled) override { enabled[control] = is_enabled; }
+  void SetControlCheck(Control control, bool checked) override { checks[control] = checked; }
+  bool GetControlCheck(Control control) const override {
+    auto it = checks.find(control);
+    return it != checks.end() && it->second;
+  }
 
   MessageAnswer ShowMessage(std::u16string_view text, MessageButtons buttons,
                             MessageIcon icon) override {
@@ -109,6 +114,7 @@ class RecordingView final : public QuilletView {
   bool refuse_items = false;
   std::map<Control, std::u16string> texts;
   std::map<Control, bool> enabled;
+  std::map<Control, bool> checks;
   std::optional<std::filesystem::path> file_to_open;
   std::optional<std::filesystem::path> folder_to_choose;
   int about_shown = 0;
