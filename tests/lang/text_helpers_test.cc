@@ -37,7 +37,9 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {113, u"正在扫描……"},
       {114, u"压缩包成员 “%s” 已损坏：其数据与校验值不符。"},
       {115, u"压缩包成员 “%s” 声称有 %s 字节，超出影片可能的大小，已跳过。"},
-      {116, u""},
+      {116, u"%s（已损坏）"},
+      {117, u"是（LZMA）"},
+      {120, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());
