@@ -49,6 +49,7 @@ QuilletWindow::QuilletWindow(QWidget* parent) : QDialog(parent), m_flash(MakeSho
   setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
   BuildControls();
+  m_flash->PrepareIn(preview_area_);
   // The template's 384 x 174 dialog units, a little roomier, as the start size.
   const QFontMetrics metrics(font());
   resize(sizeHint().expandedTo(
@@ -360,7 +361,9 @@ void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
   status_->setVisible(busy);
   progress_->setVisible(busy);
   if (busy) {
-    focus_before_busy_ = focusWidget();
+    // Before the window has any focus (a start-up import), the keyboard goes
+    // afterwards where a new dialog puts it: its first control.
+    focus_before_busy_ = focusWidget() ? focusWidget() : import_;
     QApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
     QApplication::restoreOverrideCursor();

@@ -18,6 +18,10 @@ class CShockwaveflash1 {
   // player fills it and follows its size). Returns false when no player can
   // be made; the area then stays white and the calls below do nothing.
   virtual bool CreateIn(QWidget* area) = 0;
+  // Readies the player in `area`, hidden, before its window is first shown:
+  // a browser view added to a window already on screen makes the toolkit
+  // create the window again for its drawing surface, which moves it.
+  virtual void PrepareIn(QWidget* /*area*/) {}
   virtual bool HasWindow() const = 0;
   // Ends playback; the area shows white again.
   virtual void DestroyWindow() = 0;

@@ -83,6 +83,12 @@ void WebPlayer::MakeViewIn(QWidget* area) {
   layout->addWidget(view_);
 }
 
+void WebPlayer::PrepareIn(QWidget* area) {
+  if (area == nullptr || (view_ && view_->parentWidget() == area)) return;
+  MakeViewIn(area);
+  view_->hide();
+}
+
 bool WebPlayer::CreateIn(QWidget* area) {
   if (area == nullptr) return false;
   if (!view_ || view_->parentWidget() != area) MakeViewIn(area);

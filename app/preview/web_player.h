@@ -30,6 +30,7 @@ class WebPlayer final : public CShockwaveflash1 {
   ~WebPlayer() override;
 
   bool CreateIn(QWidget* area) override;
+  void PrepareIn(QWidget* area) override;
   bool HasWindow() const override { return has_window_; }
   void DestroyWindow() override;
   void PutMovie(const QString& path) override;

@@ -66,6 +66,7 @@ class WebPlayerTest : public ::testing::Test {
     area_->setFixedSize(400, 300);
     layout->addWidget(list_);
     layout->addWidget(area_);
+    player_.PrepareIn(area_);  // as the program's window does
     window_.show();
     window_.activateWindow();
     list_->setFocus();
@@ -137,6 +138,26 @@ TEST_F(WebPlayerTest, KeyboardStaysWithTheList) {
   ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
   QTest::qWait(500);
   EXPECT_EQ(QApplication::focusWidget(), list_);
+}
+
+TEST_F(WebPlayerTest, WindowReadiedBeforeItShowsIsNotMadeAgainForTheFirstMovie) {
+  // A browser view that joins a window already on screen makes the toolkit
+  // replace the window's native window (which then loses its place); one
+  // readied in the window before it shows does not.
+  QWidget window;
+  auto* area = new QWidget(&window);
+  area->setFixedSize(400, 300);
+  pellucid::preview::WebPlayer player({PELLUCID_PLAYER_DIR, "canvas"});
+  player.PrepareIn(area);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const WId before = window.winId();
+  ASSERT_TRUE(player.CreateIn(area));
+  player.PutMovie(QString::fromStdString(red_yellow_.string()));
+  player.SetZoomRect(0, 0, 8000, 6000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return PixelsNear(area->grab().toImage(), kRed) > kDrawnPixels; }, kShowTimeoutMs));
+  EXPECT_EQ(window.winId(), before);
 }
 
 TEST_F(WebPlayerTest, PlaysTheFirstSelectionAfterWarmingUpUnseen) {
