@@ -17,6 +17,7 @@
 #include "tests/app/recording_view.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/file_size_limit.h"
+#include "tests/testing/hostile_projectors.h"
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/recording_message_boxes.h"
@@ -515,15 +516,9 @@ TEST_F(QuilletDlgTest, ExactCopiesBoxIsRememberedAndWritesTheStoredBytes) {
 // name; an LZMA movie's compression is named; an import that stopped at its
 // budget lists what it found and says why it stopped.
 TEST_F(QuilletDlgTest, DamagedLzmaAndStoppedImportsSayWhatTheyAre) {
-  std::vector<uint8_t> member = {'x', 'x', 'x', 'x', 'x'};
   const auto movie = Movie("FWS");
-  member.insert(member.end(), movie.begin(), movie.end());
   rar_writer::ArchiveLayout layout;
-  layout.blocks.push_back({});
-  layout.blocks[0].file.name = "broken.swf";
-  layout.blocks[0].file.packed = member;
-  layout.blocks[0].file.unp_size = static_cast<uint32_t>(member.size());
-  layout.blocks[0].file.file_crc = rar_writer::Crc32(member.data(), member.size()) ^ 1;
+  layout.blocks.push_back(testing::DamagedStoredMember("broken.swf", movie));
   ProjectorBuilder packed(kRarStubSize);
   packed.Append(rar_writer::BuildArchive(layout));
   packed.WriteTo(inputs_.path() / "packed.exe");
@@ -537,16 +532,7 @@ TEST_F(QuilletDlgTest, DamagedLzmaAndStoppedImportsSayWhatTheyAre) {
   Import(WriteProjector("lzma.exe", {testing::LzmaMovie(movie)}));
   EXPECT_EQ(Facts().at(2), u"是（LZMA）");
 
-  // 256 KiB whose first 16 KiB hold 1024 headers, each declaring the whole
-  // file: together they would write 250 MiB of temporary files.
-  auto header = BuildSwfMovie(Spec("FWS", 200, 200));
-  header.resize(16);
-  const uint32_t size = 256 * 1024;
-  header[4] = size & 0xFF, header[5] = (size >> 8) & 0xFF, header[6] = size >> 16, header[7] = 0;
-  ProjectorBuilder dense(0);
-  for (int i = 0; i < 1024; ++i) dense.Append(header);
-  dense.Pad(size - dense.bytes().size());
-  dense.WriteTo(inputs_.path() / "dense.exe");
+  testing::DenseHeaderProjector().WriteTo(inputs_.path() / "dense.exe");
   boxes_.shown.clear();
   Import(inputs_.path() / "dense.exe");
   EXPECT_GT(view_.items.size(), 200u);

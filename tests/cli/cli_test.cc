@@ -16,6 +16,7 @@
 #include "cli/sha256.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/hostile_projectors.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
@@ -437,19 +438,7 @@ TEST_F(CliTest, ControlCharacterInTheInputNameGivesAUsableOutputFolder) {
 }
 
 TEST_F(CliTest, OverlappingMoviesStopAtTheBudgetKeepingWhatWasFound) {
-  // 256 KiB whose first 16 KiB hold 1024 headers, each declaring the whole
-  // file: every one is a movie, and together they would write 250 MiB.
-  ProjectorBuilder projector(0);
-  SwfMovieSpec spec;
-  spec.frame = {0, 200, 0, 200};
-  spec.tags = {0, 0};
-  auto header = BuildSwfMovie(spec);
-  header.resize(16);
-  const uint32_t size = 256 * 1024;
-  header[4] = size & 0xFF, header[5] = (size >> 8) & 0xFF, header[6] = size >> 16, header[7] = 0;
-  for (int i = 0; i < 1024; ++i) projector.Append(header);
-  projector.Pad(size - projector.bytes().size());
-  projector.WriteTo(work_ / "dense.exe");
+  testing::DenseHeaderProjector().WriteTo(work_ / "dense.exe");
   const CliRun run = Cli("list --json '" + (work_ / "dense.exe").string() + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("dense.exe: import stopped early: its temporary files reached 66 MiB"),
@@ -464,15 +453,8 @@ TEST_F(CliTest, OverlappingMoviesStopAtTheBudgetKeepingWhatWasFound) {
 // named in a warning; one that claims more than a movie can hold is skipped
 // with a warning. Both warnings are in the command line's English.
 TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
-  std::vector<uint8_t> member = {1, 2, 3, 4, 5};
-  const auto movie = BuildSwfMovie(SwfMovieSpec{});
-  member.insert(member.end(), movie.begin(), movie.end());
   rar_writer::ArchiveLayout layout;
-  layout.blocks.push_back({});
-  layout.blocks[0].file.name = "broken.swf";
-  layout.blocks[0].file.packed = member;
-  layout.blocks[0].file.unp_size = static_cast<uint32_t>(member.size());
-  layout.blocks[0].file.file_crc = rar_writer::Crc32(member.data(), member.size()) ^ 1;
+  layout.blocks.push_back(testing::DamagedStoredMember("broken.swf", BuildSwfMovie({})));
   layout.blocks.push_back(layout.blocks[0]);
   layout.blocks[1].file.name = "huge.swf";
   layout.blocks[1].file.unp_size = 0xFFFFFFF0;
