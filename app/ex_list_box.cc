@@ -122,3 +122,12 @@ void CExListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   QListWidget::mouseDoubleClickEvent(event);
 }
+
+void CExListBox::focusInEvent(QFocusEvent* event) {
+  // Qt makes the first item current when the list gains the focus without one,
+  // but leaves it unselected; the window shows the current item's movie, so
+  // it is selected too.
+  const bool had_current = currentItem() != nullptr;
+  QListWidget::focusInEvent(event);
+  if (!had_current && currentItem() != nullptr) currentItem()->setSelected(true);
+}

@@ -149,6 +149,28 @@ TEST(ExListBoxTest, CheckBoxClickTogglesWithoutMovingTheSelectionAndSpaceToggles
   EXPECT_EQ(list.currentRow(), 1);
 }
 
+// Reaching the list with the keyboard makes its first item current, and the
+// window shows the current item's movie: that item is selected as well, so
+// the highlight and the movie agree.
+TEST(ExListBoxTest, KeyboardFocusSelectsTheItemItMakesCurrent) {
+  QWidget window;
+  auto* before = new QLineEdit(&window);
+  auto* list = new CExListBox(&window);
+  list->move(0, 40);
+  for (const char* name : {"a[0].swf", "a[1].swf"}) list->AddItem(name);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_TRUE(list->item(0)->isSelected());
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_TRUE(list->item(1)->isSelected());
+  EXPECT_FALSE(list->item(0)->isSelected());
+}
+
 // --- CFolderDialog
 
 TEST(FolderDialogTest, StatusTextIsShortenedTo35Characters) {
