@@ -181,6 +181,26 @@ TEST_F(WebPlayerTest, NextSelectionReplacesTheMovie) {
   EXPECT_EQ(PixelsNear(screen, kYellow), 0);
 }
 
+TEST_F(WebPlayerTest, QuickSuccessionOfSelectionsEndsWithTheLastMoviePlaying) {
+  // Holding Down moves through the list faster than movies load: each load
+  // overtakes the one before, and the last selection must play, not an
+  // error about a movie that is no longer served.
+  Select(red_yellow_);
+  ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  for (int i = 0; i < 3; ++i) {
+    Select(blue_green_);
+    QTest::qWait(5);
+    Select(red_yellow_);
+    QTest::qWait(5);
+  }
+  Select(blue_green_);
+  ASSERT_TRUE(WaitUntilShown(kBlue, kGreen));
+  QTest::qWait(1500);  // a late failure of an overtaken load would show by now
+  const QImage screen = Screen();
+  EXPECT_GT(PixelsNear(screen, kBlue), kDrawnPixels);
+  EXPECT_GT(PixelsNear(screen, Qt::white), 400 * 300 / 4);
+}
+
 TEST_F(WebPlayerTest, DestroyedWindowLeavesTheAreaWhite) {
   Select(red_yellow_);
   ASSERT_TRUE(WaitUntilShown(kRed, kYellow));

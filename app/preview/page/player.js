@@ -109,13 +109,26 @@
     loadInTurn(playerConfig({ data: blankMovie }, options));
   };
 
+  // The page reads the movie itself and hands the player its bytes. Left to
+  // fetch it, a player instance that a newer selection has replaced still
+  // finishes its fetch, of a movie no longer served, and its error covers
+  // the movie that does play.
+  let newestShow = 0;
   window.pellucidShow = (show) => {
+    const mine = ++newestShow;
     lastShow = show;
     stopped = false;
     ensurePlayer();
     document.body.style.background = show.background;
     placePlayer(show.zoom);
-    loadInTurn(playerConfig({ url: show.movie }, show));
+    fetch(show.movie)
+      .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject()))
+      .then(
+        (bytes) => {
+          if (mine !== newestShow) return;  // a newer selection came meanwhile
+          loadInTurn(playerConfig({ data: new Uint8Array(bytes) }, show));
+        },
+        () => {});
   };
 
   // Ends playback. The player element stays, hidden, so the next movie
