@@ -26,6 +26,7 @@
 namespace pellucid {
 namespace {
 
+using testing::MemberDataWith;
 using testing::ProjectorBuilder;
 using testing::RecordingView;
 
@@ -84,10 +85,7 @@ class QuilletDlgTest : public ::testing::Test {
   std::filesystem::path WriteRarProjector(const std::string& name, size_t movie_count) {
     std::vector<rar_writer::MemberInput> members;
     for (size_t i = 0; i < movie_count; ++i) {
-      std::vector<uint8_t> data = {'x', 'x', 'x', 'x', 'x'};
-      const auto movie = Movie("FWS");
-      data.insert(data.end(), movie.begin(), movie.end());
-      members.push_back({"movie" + std::to_string(i) + ".swf", data});
+      members.push_back({"movie" + std::to_string(i) + ".swf", MemberDataWith(Movie("FWS"))});
     }
     ProjectorBuilder projector(kRarStubSize);
     projector.Append(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));

@@ -182,11 +182,9 @@ TEST_F(CliTest, ExtractOnlyChosenMoviesIntoAGivenFolder) {
 TEST_F(CliTest, ListsRarPackagedProjectorsWithTheirMembers) {
   SwfMovieSpec spec;
   spec.frame = {0, 2000, 0, 2000};
-  std::vector<uint8_t> member = {1, 2, 3, 4, 5};
-  const auto movie = BuildSwfMovie(spec);
-  member.insert(member.end(), movie.begin(), movie.end());
   ProjectorBuilder projector(96256);
-  projector.Append(rar_writer::BuildArchiveFromMembers({{"Intro.SWF", member}}, true));
+  projector.Append(rar_writer::BuildArchiveFromMembers(
+      {{"Intro.SWF", testing::MemberDataWith(BuildSwfMovie(spec))}}, true));
   projector.WriteTo(work_ / "packed.exe");
   const CliRun run = Cli("list --json '" + (work_ / "packed.exe").string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;

@@ -10,10 +10,9 @@
 #include "core/projector_scanner.h"
 #include "core/swf_header.h"
 #include "sample/swf_writer.h"
-#include "tests/testing/input_path.h"
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
-#include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/projector_scan_test.h"
 
 namespace pellucid {
 namespace {
@@ -21,7 +20,6 @@ namespace {
 using testing::LzmaMovie;
 using testing::LzmaMovieOptions;
 using testing::ProjectorBuilder;
-using testing::ScopedTempDir;
 
 std::vector<uint8_t> PlainMovie(uint16_t frames = 3) {
   SwfMovieSpec spec;
@@ -170,19 +168,7 @@ TEST(LzmaMovieTest, EveryTruncationIsRefusedWithoutReadingBeyondIt) {
   }
 }
 
-class LzmaScanTest : public ::testing::Test {
- protected:
-  MovieList Scan(const ProjectorBuilder& projector) {
-    projector.WriteTo(input_);
-    MovieList list;
-    EXPECT_TRUE(ScanProjector(input_, &list));
-    return list;
-  }
-  ~LzmaScanTest() override { std::filesystem::remove(input_); }
-
-  std::filesystem::path input_ = testing::UniqueInputPath("pellucid-lzma-input.exe");
-  ScopedTempDir temp_;
-};
+class LzmaScanTest : public testing::ProjectorScanTest {};
 
 TEST_F(LzmaScanTest, LzmaMoviesComeAfterTheOtherPassesAndKeepTheirStoredBytes) {
   ProjectorBuilder projector;

@@ -47,11 +47,9 @@ std::vector<uint8_t> PlainProjector() {
 }
 
 std::vector<uint8_t> RarProjector() {
-  std::vector<uint8_t> member = {'x', 'x', 'x', 'x', 'x'};
-  const auto movie = Movie("FWS", 7);
-  member.insert(member.end(), movie.begin(), movie.end());
   ProjectorBuilder projector(kRarStubSize);
-  projector.Append(rar_writer::BuildArchiveFromMembers({{"m.swf", member}}, /*solid=*/false));
+  projector.Append(rar_writer::BuildArchiveFromMembers(
+      {{"m.swf", testing::MemberDataWith(Movie("FWS", 7))}}, /*solid=*/false));
   return projector.bytes();
 }
 
@@ -172,9 +170,7 @@ TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
   std::vector<uint8_t> members[3];
   std::vector<rar_writer::MemberInput> archive;
   for (int i = 0; i < 3; ++i) {
-    members[i] = {'x', 'x', 'x', 'x', 'x'};
-    const auto movie = Movie("FWS", 1);
-    members[i].insert(members[i].end(), movie.begin(), movie.end());
+    members[i] = testing::MemberDataWith(Movie("FWS", 1));
     archive.push_back({"m" + std::to_string(i) + ".swf", members[i]});
   }
   ProjectorBuilder packed(kRarStubSize);

@@ -14,15 +14,13 @@
 #include "platform/temp_files.h"
 #include "sample/swf_writer.h"
 #include "tests/testing/file_size_limit.h"
-#include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
-#include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/projector_scan_test.h"
 
 namespace pellucid {
 namespace {
 
 using testing::ProjectorBuilder;
-using testing::ScopedTempDir;
 
 SwfMovieSpec Movie(const char* signature, uint16_t frames = 1) {
   SwfMovieSpec spec;
@@ -33,21 +31,7 @@ SwfMovieSpec Movie(const char* signature, uint16_t frames = 1) {
   return spec;
 }
 
-class ProjectorScannerTest : public ::testing::Test {
- protected:
-  // Scans the builder's image from a file outside the temporary folder.
-  MovieList Scan(const ProjectorBuilder& projector) {
-    projector.WriteTo(input_);
-    MovieList list;
-    EXPECT_TRUE(ScanProjector(input_, &list));
-    return list;
-  }
-  ~ProjectorScannerTest() override { std::filesystem::remove(input_); }
-
-  // Named before TMPDIR is redirected, so inputs stay out of the watched folder.
-  std::filesystem::path input_ = testing::UniqueInputPath("pellucid-scanner-input.exe");
-  ScopedTempDir temp_;
-};
+class ProjectorScannerTest : public testing::ProjectorScanTest {};
 
 TEST_F(ProjectorScannerTest, ListsPlainMoviesFirstThenCompressedOnesInFileOrder) {
   ProjectorBuilder projector;

@@ -7,17 +7,15 @@
 #include "core/projector_scanner.h"
 #include "sample/swf_writer.h"
 #include "tests/testing/exact_copies_on.h"
-#include "tests/testing/input_path.h"
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
-#include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/projector_scan_test.h"
 
 namespace pellucid {
 namespace {
 
 using testing::ProjectorBuilder;
 using testing::ProjectorTrailer;
-using testing::ScopedTempDir;
 
 // A compressed movie that inflates to far more than five times its size.
 std::vector<uint8_t> HighlyCompressedMovie() {
@@ -27,18 +25,8 @@ std::vector<uint8_t> HighlyCompressedMovie() {
   return BuildSwfMovie(spec);
 }
 
-class ProjectorTrailerTest : public ::testing::Test {
+class ProjectorTrailerTest : public testing::ProjectorScanTest {
  protected:
-  MovieList Scan(const ProjectorBuilder& projector) {
-    projector.WriteTo(input_);
-    MovieList list;
-    EXPECT_TRUE(ScanProjector(input_, &list));
-    return list;
-  }
-  ~ProjectorTrailerTest() override { std::filesystem::remove(input_); }
-
-  std::filesystem::path input_ = testing::UniqueInputPath("pellucid-trailer-input.exe");
-  ScopedTempDir temp_;
   testing::ExactCopiesOn exact_copies_;
 };
 

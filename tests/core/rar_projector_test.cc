@@ -18,6 +18,7 @@ namespace pellucid {
 namespace {
 
 using rar_writer::MemberInput;
+using testing::MemberDataWith;
 using testing::ProjectorBuilder;
 using testing::RecordingMessageBoxes;
 using testing::ScopedTempDir;
@@ -29,13 +30,6 @@ std::vector<uint8_t> Movie(const char* signature, uint16_t frames) {
   spec.frame_count = frames;
   spec.shapes = {{{100, 900, 100, 900}, 200, 10, 10}};
   return BuildSwfMovie(spec);
-}
-
-// Member data as packers store it: five bytes in front of the movie.
-std::vector<uint8_t> MemberWith(const std::vector<uint8_t>& movie) {
-  std::vector<uint8_t> data = {'x', 'x', 'x', 'x', 'x'};
-  data.insert(data.end(), movie.begin(), movie.end());
-  return data;
 }
 
 class RarProjectorTest : public ::testing::Test {
@@ -95,15 +89,15 @@ TEST_F(RarProjectorTest, UnreadableFileIsReportedWithItsCauseAndNotPackaged) {
 TEST_F(RarProjectorTest, ReadsTheMovieAtByteFiveOfEverySwfMember) {
   const auto first = Movie("FWS", 1), second = Movie("CWS", 2), third = Movie("FWS", 3);
   WriteProjector(rar_writer::BuildArchiveFromMembers(
-      {{"Movie.SWF", MemberWith(first)},
-       {"readme.txt", MemberWith(third)},
-       {"intro.swf", MemberWith(second), /*compressed=*/false},
-       {"movie.swf.bak", MemberWith(third)},
-       {"swf", MemberWith(third)},
-       {"odd.swf ", MemberWith(third)},
+      {{"Movie.SWF", MemberDataWith(first)},
+       {"readme.txt", MemberDataWith(third)},
+       {"intro.swf", MemberDataWith(second), /*compressed=*/false},
+       {"movie.swf.bak", MemberDataWith(third)},
+       {"swf", MemberDataWith(third)},
+       {"odd.swf ", MemberDataWith(third)},
        {"tiny.swf", {'x', 'x', 'x', 'x', 'x', 'F', 'W', 'S', 8, 20, 0, 0}},
        {"direct.swf", third},  // no five-byte prefix: not a movie at byte 5
-       {"dir\\Last.Swf", MemberWith(third)}},
+       {"dir\\Last.Swf", MemberDataWith(third)}},
       /*solid=*/false));
   MovieList list = ScanRar();
   ASSERT_EQ(list.size(), 3u);
@@ -124,9 +118,9 @@ TEST_F(RarProjectorTest, SolidArchivesAndUndecodableNamesStillYieldEveryMovie) {
   std::vector<MemberInput> members;
   for (int i = 0; i < 4; ++i) {
     members.push_back({"movie" + std::to_string(i) + ".swf",
-                       MemberWith(Movie(i % 2 ? "CWS" : "FWS", static_cast<uint16_t>(i + 1)))});
+                       MemberDataWith(Movie(i % 2 ? "CWS" : "FWS", static_cast<uint16_t>(i + 1)))});
   }
-  members.push_back({"\xE9t\xE9.swf", MemberWith(Movie("FWS", 9))});  // Latin-1 bytes
+  members.push_back({"\xE9t\xE9.swf", MemberDataWith(Movie("FWS", 9))});  // Latin-1 bytes
   WriteProjector(rar_writer::BuildArchiveFromMembers(members, /*solid=*/true));
   MovieList list = ScanRar();
   ASSERT_EQ(list.size(), 5u);
@@ -160,7 +154,7 @@ TEST_F(RarProjectorTest, ImportFallsBackToThePlainScanWhenTheArchiveYieldsNothin
   EXPECT_EQ(list[0].frame_count, 4);
   EXPECT_TRUE(list[0].member_name.empty());
 
-  WriteProjector(rar_writer::BuildArchiveFromMembers({{"m.swf", MemberWith(movie)}}, false));
+  WriteProjector(rar_writer::BuildArchiveFromMembers({{"m.swf", MemberDataWith(movie)}}, false));
   EXPECT_EQ(ImportProjector(input_, list).kind, ProjectorKind::kRar);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].member_name, "m.swf");
@@ -194,7 +188,7 @@ TEST_F(RarProjectorTest, MembersWithAlikeNamesEachYieldTheirOwnMovie) {
     SCOPED_TRACE(solid ? "solid" : "normal");
     std::vector<MemberInput> members;
     for (uint16_t i = 0; i < 4; ++i)
-      members.push_back({names[i], MemberWith(Movie("FWS", static_cast<uint16_t>(i + 1)))});
+      members.push_back({names[i], MemberDataWith(Movie("FWS", static_cast<uint16_t>(i + 1)))});
     WriteProjector(rar_writer::BuildArchiveFromMembers(members, solid));
     MovieList list = ScanRar();
     ASSERT_EQ(list.size(), 4u);
@@ -215,7 +209,7 @@ TEST_F(RarProjectorTest, LengthTestUsesTheArchivePartsSize) {
   constexpr uint32_t kArchivePart = 1000;
   for (const uint32_t declared : {5 * kArchivePart, 5 * kArchivePart + 1}) {
     SCOPED_TRACE(declared);
-    std::vector<uint8_t> data = MemberWith(Movie("FWS", 1));
+    std::vector<uint8_t> data = MemberDataWith(Movie("FWS", 1));
     for (int i = 0; i < 4; ++i) data[9 + i] = static_cast<uint8_t>(declared >> (8 * i));
     data.resize(20000, 0);  // plenty of bytes behind the header
     rar_writer::ArchiveLayout layout;
@@ -255,7 +249,7 @@ TEST_F(RarProjectorTest, LongTemporaryFolderPathStillYieldsTheMovies) {
   ASSERT_GT(deep.string().size(), 300u);
   ::setenv("TMPDIR", deep.c_str(), 1);
   WriteProjector(
-      rar_writer::BuildArchiveFromMembers({{"m.swf", MemberWith(Movie("FWS", 6))}}, false));
+      rar_writer::BuildArchiveFromMembers({{"m.swf", MemberDataWith(Movie("FWS", 6))}}, false));
   MovieList list = ScanRar();
   ::setenv("TMPDIR", temp_.path().c_str(), 1);
   ASSERT_EQ(list.size(), 1u);
@@ -267,7 +261,7 @@ TEST_F(RarProjectorTest, LongTemporaryFolderPathStillYieldsTheMovies) {
 // partly usable) but marked damaged, with a warning that names it; a member
 // that claims more than a movie can be is skipped with a warning.
 TEST_F(RarProjectorTest, DamagedMembersAreMarkedAndOversizedOnesSkipped) {
-  const auto movie = MemberWith(Movie("FWS", 2));
+  const auto movie = MemberDataWith(Movie("FWS", 2));
   rar_writer::ArchiveLayout layout;
   for (const char* name : {"sound.swf", "damaged.swf", "huge.swf"}) {
     rar_writer::ArchiveBlock block;
@@ -301,7 +295,7 @@ TEST_F(RarProjectorTest, DamagedMembersAreMarkedAndOversizedOnesSkipped) {
 TEST_F(RarProjectorTest, ScanWalksTheArchiveOnce) {
   constexpr size_t kMembers = 300;
   std::vector<MemberInput> members;
-  const auto movie = MemberWith(Movie("FWS", 1));
+  const auto movie = MemberDataWith(Movie("FWS", 1));
   for (size_t i = 0; i < kMembers; ++i)
     members.push_back({"m" + std::to_string(i) + ".swf", movie, /*compressed=*/false});
   WriteProjector(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));

@@ -16,8 +16,7 @@ namespace pellucid::testing {
 // `movie`) do not match its CRC-32.
 inline rar_writer::ArchiveBlock DamagedStoredMember(const std::string& name,
                                                     const std::vector<uint8_t>& movie) {
-  std::vector<uint8_t> data = {'x', 'x', 'x', 'x', 'x'};
-  data.insert(data.end(), movie.begin(), movie.end());
+  const std::vector<uint8_t> data = MemberDataWith(movie);
   rar_writer::ArchiveBlock block;
   block.file.name = name;
   block.file.packed = data;

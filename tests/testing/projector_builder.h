@@ -9,6 +9,14 @@
 
 namespace pellucid::testing {
 
+// An archive member's data as projector packers store a movie: five bytes in
+// front of it.
+inline std::vector<uint8_t> MemberDataWith(const std::vector<uint8_t>& movie) {
+  std::vector<uint8_t> data = {'x', 'x', 'x', 'x', 'x'};
+  data.insert(data.end(), movie.begin(), movie.end());
+  return data;
+}
+
 class ProjectorBuilder {
  public:
   // `stub_size` bytes that hold no signature letter in any case.
