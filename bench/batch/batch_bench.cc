@@ -15,17 +15,16 @@
 // the one-core comparison; run under "taskset -c 0" for one core.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "bench/batch/many_movies.h"
+#include "bench/common/ratio_reporter.h"
 #include "bench/scan/private_temp_folder.h"
 #include "core/movie_record.h"
 #include "core/projector_scanner.h"
@@ -132,32 +131,6 @@ void BuildFolder(const std::filesystem::path& folder) {
               small.bytes.size());
   }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      auto [it, added] = seconds_.emplace(run.benchmark_name(), seconds);
-      if (!added && seconds < it->second) it->second = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const std::string& name, const std::string& yardstick_name) const {
-    const auto measured = seconds_.find(name);
-    const auto yardstick = seconds_.find(yardstick_name);
-    if (measured == seconds_.end() || yardstick == seconds_.end()) return;
-    std::printf("ratio %s / %s: %.2f\n", name.c_str(), yardstick_name.c_str(),
-                measured->second / yardstick->second);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 }  // namespace pellucid::bench

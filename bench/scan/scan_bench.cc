@@ -22,16 +22,15 @@
 // searches over the memchr pass (below 1.0: faster than memchr), and the
 // search with the LZMA pass over the search without it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/common/ratio_reporter.h"
 #include "bench/scan/private_temp_folder.h"
 #include "bench/scan/synthetic_projector.h"
 #include "core/lzma_movie.h"
@@ -185,35 +184,6 @@ void BM_MemchrPass(benchmark::State& state) {
   state.counters["letters"] = static_cast<double>(letters);
   SetThroughput(state);
 }
-
-// Passes every report on to the console and keeps the fastest real time per
-// iteration of each benchmark, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Colour only on a terminal, so the figures can be piped into a file.
-  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      auto [it, added] = seconds_.emplace(run.run_name.function_name, seconds);
-      if (!added && seconds < it->second) it->second = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const std::string& name, const std::string& yardstick_name) const {
-    const auto measured = seconds_.find(name);
-    const auto yardstick = seconds_.find(yardstick_name);
-    if (measured == seconds_.end() || yardstick == seconds_.end()) return;
-    std::printf("ratio %s/%s: %.2f\n", name.c_str(), yardstick_name.c_str(),
-                measured->second / yardstick->second);
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/common/random.h"
 #include "sample/swf_writer.h"
 
 namespace pellucid::bench {
 namespace {
-
-// splitmix64: fast, and good enough to make bytes look like machine code
-// and data to a byte scanner.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint32_t Below(uint64_t bound) { return static_cast<uint32_t>(Next() % bound); }
-
- private:
-  uint64_t state_;
-};
 
 constexpr size_t kFalseHits = 4000;
 constexpr size_t kRealMovies = 6;
