@@ -28,6 +28,17 @@ struct Facts {
   int32_t version, declared_length, nbits, x_min, x_max, y_min, y_max, frame_rate, frame_count;
 };
 
+// The header facts a record holds and the facts file lists, in the same order.
+std::vector<int32_t> HeaderFacts(const embed_headinf& r) {
+  return {r.version, r.file_length, static_cast<int32_t>(r.rect_bits),
+          r.x_min,   r.x_max,       r.y_min,
+          r.y_max,   r.frame_rate,  r.frame_count};
+}
+std::vector<int32_t> HeaderFacts(const Facts& f) {
+  return {f.version, f.declared_length, f.nbits,      f.x_min,      f.x_max,
+          f.y_min,   f.y_max,           f.frame_rate, f.frame_count};
+}
+
 std::vector<Facts> ReadFacts() {
   std::ifstream in(kMovies / "facts.tsv");
   std::string line;
@@ -99,13 +110,7 @@ TEST_F(RealMoviesTest, EveryMovieIsFoundWithItsFactsAndWrittenBackFaithfully) {
     ASSERT_NE(found, list.end()) << f.file;
     EXPECT_EQ(found->signature, f.signature) << f.file;
     EXPECT_EQ(found->compressed, f.signature == "CWS" ? 1u : 0u) << f.file;
-    EXPECT_EQ(
-        std::vector<int32_t>({found->version, found->file_length,
-                              static_cast<int32_t>(found->rect_bits), found->x_min, found->x_max,
-                              found->y_min, found->y_max, found->frame_rate, found->frame_count}),
-        std::vector<int32_t>({f.version, f.declared_length, f.nbits, f.x_min, f.x_max, f.y_min,
-                              f.y_max, f.frame_rate, f.frame_count}))
-        << f.file;
+    EXPECT_EQ(HeaderFacts(*found), HeaderFacts(f)) << f.file;
     const auto written = ProjectorBuilder::ReadFile(found->temp_path);
     if (!found->compressed) {
       EXPECT_EQ(written, movie) << f.file;
@@ -159,11 +164,7 @@ TEST_F(RealMoviesTest, EveryMoviePlacedLastBehindATrailerIsFoundExactly) {
     if (f.file == "trace_getvariable-exhaustive-8.swf") {
       EXPECT_EQ(found.found_by, FoundBy::kTrailer);
     }
-    EXPECT_EQ(std::vector<int32_t>({found.version, found.file_length,
-                                    static_cast<int32_t>(found.rect_bits), found.x_min, found.x_max,
-                                    found.y_min, found.y_max, found.frame_rate, found.frame_count}),
-              std::vector<int32_t>({f.version, f.declared_length, f.nbits, f.x_min, f.x_max,
-                                    f.y_min, f.y_max, f.frame_rate, f.frame_count}));
+    EXPECT_EQ(HeaderFacts(found), HeaderFacts(f));
     EXPECT_EQ(found.stored_length, movie.size());
     EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(found)), movie);
     if (!without_trailer.empty()) {
@@ -205,11 +206,7 @@ TEST_F(RealMoviesTest, LzmaFormOfEveryMovieHasTheFactsOfItsOriginal) {
     const Facts& f = expected[found.movie_offset];
     SCOPED_TRACE(f.file);
     EXPECT_EQ(found.compression, Compression::kLzma);
-    EXPECT_EQ(std::vector<int32_t>({found.version, found.file_length,
-                                    static_cast<int32_t>(found.rect_bits), found.x_min, found.x_max,
-                                    found.y_min, found.y_max, found.frame_rate, found.frame_count}),
-              std::vector<int32_t>({f.version, f.declared_length, f.nbits, f.x_min, f.x_max,
-                                    f.y_min, f.y_max, f.frame_rate, f.frame_count}));
+    EXPECT_EQ(HeaderFacts(found), HeaderFacts(f));
     EXPECT_EQ(ProjectorBuilder::ReadFile(found.temp_path), stored[found.movie_offset]);
   }
   ClearMovieList(&list);
