@@ -8,6 +8,7 @@
 #include "app/quillet_window.h"
 #include "lang/builtin_texts.h"
 #include "lang/lang_catalog.h"
+#include "platform/file_error.h"
 #include "platform/sibling_profile.h"
 
 namespace {
@@ -40,9 +41,14 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   // folder, which cannot be checked; the program works with absolute ones.
   std::error_code ignored;
   if (!startup.empty()) startup = std::filesystem::absolute(startup, ignored).lexically_normal();
-  pellucid::GetLangCatalog();
   QuilletWindow window;
   boxes_->SetOwner(&window);
+  // A chosen language that could not be read is said once; the built-in
+  // texts stand in for it.
+  if (const auto& error = pellucid::GetLangCatalog().LanguageLoadError()) {
+    boxes_->Show(pellucid::FileErrorReportText(*error), pellucid::MessageButtons::kOk,
+                 pellucid::MessageIcon::kWarning);
+  }
   window.SetInitialFile(startup);
   window.SetSettings(pellucid::SettingsStore(settings_location_));
   window.exec();

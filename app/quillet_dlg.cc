@@ -2,14 +2,15 @@
 
 #include <optional>
 
-#include "core/exact_copies.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "core/projector_import.h"
+#include "core/rar_projector.h"
 #include "lang/builtin_texts.h"
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
+#include "platform/last_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -33,40 +34,49 @@ std::filesystem::path PathFromText(std::u16string_view text) {
   return std::filesystem::path(Utf16ToUtf8(text));
 }
 
+// Names shown in a summary of archive members; the rest is "…".
+constexpr size_t kNamesInSummary = 10;
+
+// One line of the summary: how many members of `kind` there are, and the
+// first of their names.
+std::u16string MemberSummary(const std::vector<ImportNote>& notes, ImportNote::Kind kind,
+                             StringId text) {
+  size_t count = 0;
+  std::u16string names;
+  for (const ImportNote& note : notes) {
+    if (note.kind != kind) continue;
+    if (count < kNamesInSummary) {
+      names += (names.empty() ? u"" : u", ") + DecodeMemberName(note.member);
+    } else if (count == kNamesInSummary) {
+      names += u", …";
+    }
+    ++count;
+  }
+  if (count == 0) return {};
+  return FormatText(LoadTranslatedString(text), {Number(static_cast<int32_t>(count)), names});
+}
+
 }  // namespace
 
 // One import on its way through a worker thread. Movies it found that never
 // reach the window (it closed meanwhile) are deleted with the job.
 struct CQuilletDlg::ImportJob {
   std::filesystem::path path;
-  MovieList movies;
-  std::optional<FileError> error;
-  std::optional<BudgetStop> budget_stop;
-
-  ~ImportJob() { ClearMovieList(&movies); }
+  ImportOptions options;
+  ImportResult result;
 
   void Run() {
     try {
-      ImportOutcome outcome = ImportProjector(path, movies);
-      error = std::move(outcome.error);
-      budget_stop = outcome.budget_stop;
-    } catch (const FileError& e) {
-      error = e;
+      result = ImportProjector(path, options);
     } catch (const std::exception&) {  // out of memory, most likely
-      error = FileError(FileErrorCause::kGeneric, path);
+      result.error = FileError(FileErrorCause::kGeneric, path);
     }
   }
 };
 
-CQuilletDlg::CQuilletDlg(QuilletView& view) : m_view(view) {
-  // Whether a movie is extracted exactly is chosen after the scan, so every
-  // scan keeps the stored bytes of the movies it would otherwise rewrite.
-  SetExactCopiesWanted(true);
-}
+CQuilletDlg::CQuilletDlg(QuilletView& view) : m_view(view) {}
 
-CQuilletDlg::~CQuilletDlg() {
-  ClearMovieList(&m_movies);
-}
+CQuilletDlg::~CQuilletDlg() = default;
 
 void CQuilletDlg::SetInitialFile(std::filesystem::path path) {
   m_strInitialFile = std::move(path);
@@ -94,6 +104,14 @@ void CQuilletDlg::ShowBudgetStop(const BudgetStop& stop) {
   const std::u16string mib = Utf8ToUtf16(std::to_string(stop.limit_bytes >> 20));
   m_view.ShowMessage(FormatText(LoadTranslatedString(text), {mib}), MessageButtons::kOk,
                      MessageIcon::kWarning);
+}
+
+void CQuilletDlg::ShowMemberNotes(const std::vector<ImportNote>& notes) {
+  std::u16string text = MemberSummary(notes, ImportNote::Kind::kDamagedMember, kIdsMembersDamaged);
+  const std::u16string skipped =
+      MemberSummary(notes, ImportNote::Kind::kOversizedMember, kIdsMembersTooLarge);
+  if (!skipped.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + skipped;
+  m_view.ShowMessage(text, MessageButtons::kOk, MessageIcon::kWarning);
 }
 
 void CQuilletDlg::OnInitDialog() {
@@ -132,11 +150,14 @@ void CQuilletDlg::OnDropFiles(const std::vector<std::filesystem::path>& paths) {
 
 void CQuilletDlg::LoadInputFile(const std::filesystem::path& path, LoadOrigin origin) {
   ClearListItems();
-  ClearMovieList(&m_movies);
+  m_movies.clear();
   m_busy = true;
   m_view.SetBusy(true, LoadTranslatedString(kIdsScanning));
   auto job = std::make_shared<ImportJob>();
   job->path = path;
+  // Whether a movie is extracted exactly is chosen after the scan, so every
+  // scan keeps the stored bytes of the movies it would otherwise rewrite.
+  job->options.keep_exact_copies = true;
   m_view.RunInBackground([job] { job->Run(); }, [this, job, origin] { FinishLoad(*job, origin); });
 }
 
@@ -145,20 +166,22 @@ void CQuilletDlg::FinishLoad(ImportJob& job, LoadOrigin origin) {
   m_view.SetBusy(false, u"");
   // The records move to the window's list even after a file error: their
   // temporary files are deleted with it, by the next load or the close.
-  m_movies = std::move(job.movies);
-  job.movies.clear();
+  ImportResult& result = job.result;
+  m_movies = std::move(result.movies);
   if (m_closing) {
     if (OnClose()) m_view.EndWindow();
     return;
   }
-  if (job.error) {
-    ShowFileError(*job.error);
+  if (result.error) {
+    ShowFileError(*result.error);
     return;
   }
   if (!m_movies.empty()) ListMovies(job.path);
+  // Once the list is there: one summary of the members damaged or skipped.
+  if (!result.notes.empty()) ShowMemberNotes(result.notes);
   // The movies found before the stop are listed; the user learns why there
   // may be more.
-  if (job.budget_stop) ShowBudgetStop(*job.budget_stop);
+  if (result.budget_stop) ShowBudgetStop(*result.budget_stop);
   if (origin != LoadOrigin::kButton) return;
   if (!m_movies.empty()) {
     m_view.ListSetCurSel(0);
@@ -248,7 +271,7 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
     const int record = m_view.ListGetItemData(i);
     if (record < 0 || static_cast<size_t>(record) >= m_movies.size()) continue;
     const auto folder = PathFromText(m_view.GetControlText(Control::kOutputFolder));
-    if (!files.IsDirectory(folder) && !EnsureOutputFolder(folder, /*ask=*/true)) return false;
+    if (!files.IsDirectory(folder) && !PrepareOutputFolder(folder)) return false;
     // The movie's own label names the file, whatever the item says beside it.
     const std::u16string label = Utf8ToUtf16(MovieLabel(base, static_cast<size_t>(record)));
     const embed_headinf& movie = m_movies[record];
@@ -263,6 +286,21 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
     }
   }
   return true;
+}
+
+bool CQuilletDlg::PrepareOutputFolder(const std::filesystem::path& folder) {
+  if (OutputFolderExists(folder)) return true;
+  const std::u16string question =
+      FormatText(LoadTranslatedString(kIdsCreateFolderQuestion), {PathToUtf16(folder)});
+  if (m_view.ShowMessage(question, MessageButtons::kYesNo, MessageIcon::kQuestion) !=
+      MessageAnswer::kYes) {
+    return false;
+  }
+  if (EnsureOutputFolder(folder)) return true;
+  const std::u16string reason = GetLastErrorText();  // before anything can change it
+  m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsCannotCreateFolder), {reason}),
+                     MessageButtons::kOk, MessageIcon::kError);
+  return false;
 }
 
 void CQuilletDlg::OnExactCopiesToggled() {
@@ -287,7 +325,7 @@ bool CQuilletDlg::OnClose() {
     return false;
   }
   ClearListItems();
-  ClearMovieList(&m_movies);
+  m_movies.clear();
   return true;
 }
 

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "app/quillet_view.h"
-#include "core/movie_record.h"
+#include "core/movie_list.h"
 #include "platform/settings_store.h"
 
 namespace pellucid {
 
 class FileError;
 struct BudgetStop;
+struct ImportNote;
 
 class CQuilletDlg {
  public:
@@ -75,6 +76,10 @@ class CQuilletDlg {
   void ClearListItems();
   void ShowFileError(const FileError& error);
   void ShowBudgetStop(const BudgetStop& stop);
+  void ShowMemberNotes(const std::vector<ImportNote>& notes);
+  // Asks before creating a missing output folder and says why when that
+  // fails. False when the folder is not there to write into.
+  bool PrepareOutputFolder(const std::filesystem::path& folder);
   void ShowFacts(const embed_headinf& record);
   void ShowPreview(const embed_headinf& record);
   // Copies the checked movies; the labels of those not written, each with

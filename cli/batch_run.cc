@@ -7,7 +7,7 @@
 #include <iostream>
 #include <thread>
 
-#include "core/temp_movie_writer.h"
+#include "core/import_options.h"
 
 namespace pellucid::cli {
 namespace {
@@ -18,25 +18,30 @@ unsigned UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Inputs in parallel already keep the cores busy; the cores left over per
-// input recompress its movies.
-void ShareCores(unsigned jobs) {
-  if (jobs <= 1) return;
-  const unsigned per_input = UsableCores() / jobs;
-  SetRecompressionWorkers(per_input >= 2 ? per_input : 0);
+// What each import is asked for. Inputs in parallel already keep the cores
+// busy; the cores left over per input recompress its movies.
+ImportOptions ImportOptionsFor(const Options& options, unsigned jobs) {
+  ImportOptions import;
+  import.keep_exact_copies = options.exact;
+  if (jobs > 1) {
+    const unsigned per_input = UsableCores() / jobs;
+    import.recompression_workers = per_input >= 2 ? per_input : 0;
+  }
+  return import;
 }
 
-InputReport ScanOne(const InputFile& file, const ScanReporter& reporter) {
+InputReport ScanOne(const InputFile& file, const ImportOptions& import,
+                    const ScanReporter& reporter) {
   InputReport report;
   report.bytes = file.size;
   ScannedInput input(file.path);
-  ScanInput(input);
+  ScanInput(input, import);
   if (report.bytes == 0) {
     struct stat info {};
     if (::stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
       report.bytes = static_cast<uint64_t>(info.st_size);
   }
-  for (const auto& warning : input.warnings) report.messages.push_back("warning: " + warning);
+  for (const auto& warning : input.warnings) report.messages.push_back(warning);
   if (!input.error.empty()) {
     report.messages.push_back(input.path.string() + ": " + input.error);
     report.failed = true;
@@ -72,11 +77,11 @@ int RunInputs(const Options& options, const ScanReporter& reporter, const Report
   // A single input keeps every core for recompressing its movies.
   const auto jobs = static_cast<unsigned>(
       std::min<size_t>(JobCount(options), std::max<size_t>(1, set.files.size())));
-  ShareCores(jobs);
+  const ImportOptions import = ImportOptionsFor(options, jobs);
   ProgressLine progress(!options.quiet && set.files.size() > 1, set.files.size());
   size_t with_movies = 0, movies = 0;
   RunBatch(
-      set.files.size(), jobs, [&](size_t i) { return ScanOne(set.files[i], reporter); },
+      set.files.size(), jobs, [&](size_t i) { return ScanOne(set.files[i], import, reporter); },
       [&](size_t i, InputReport& report) {
         status.Note(report);
         printer(i, report);

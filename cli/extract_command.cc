@@ -13,7 +13,6 @@
 #include "cli/interrupt_cleanup.h"
 #include "cli/json.h"
 #include "cli/sha256.h"
-#include "core/exact_copies.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "platform/file_copy.h"
@@ -66,7 +65,7 @@ bool MakeFolder(const std::filesystem::path& folder, InputReport& report) {
   std::lock_guard guard(lock);
   std::error_code ignored;
   const auto absolute = std::filesystem::absolute(folder, ignored).lexically_normal();
-  if (EnsureOutputFolder(absolute, /*ask=*/false)) return true;
+  if (EnsureOutputFolder(absolute)) return true;
   std::string reason = IsValidFolderPath(absolute) ? "" : ControlCharacterIn(absolute);
   if (reason.empty()) reason = Utf16ToUtf8(GetLastErrorText());
   report.messages.push_back(folder.string() + ": cannot create folder: " + reason);
@@ -128,7 +127,6 @@ void Extract(const Options& options, const InputFile& file, ScannedInput& input,
 }  // namespace
 
 int RunExtract(const Options& options) {
-  SetExactCopiesWanted(options.exact);
   std::ofstream manifest_file;
   if (options.manifest) {
     manifest_file.open(*options.manifest, std::ios::binary | std::ios::trunc);

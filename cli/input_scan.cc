@@ -1,25 +1,15 @@
 #include "cli/input_scan.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "cli/console_messages.h"
 #include "core/movie_labels.h"
+#include "core/rar_projector.h"
 #include "platform/file_error.h"
+#include "platform/utf.h"
 
 namespace pellucid::cli {
 namespace {
-
-// One line per problem: a warning about the input itself says again what
-// its error already says.
-void DropWarningsAboutTheFailedInput(ScannedInput& input) {
-  if (input.error.empty()) return;
-  const std::string about_input = input.path.string() + ": ";
-  std::erase_if(input.warnings, [&](const std::string& warning) {
-    return warning.compare(0, about_input.size(), about_input) == 0;
-  });
-}
 
 // The error in the command line's words: the cause alone when it concerns
 // the input itself ("is a folder"), else the file concerned and the cause.
@@ -28,28 +18,41 @@ std::string ErrorText(const FileError& error, const std::filesystem::path& input
   return error.what();
 }
 
+void TakeResult(ScannedInput& input, ImportResult& result) {
+  input.kind = result.kind;
+  input.movies = std::move(result.movies);
+  for (const ImportNote& note : result.notes) input.warnings.push_back(DescribeNote(note));
+  if (result.open_error != 0) {
+    input.error = std::strerror(result.open_error);
+  } else if (result.error) {
+    input.movies.clear();
+    input.error = ErrorText(*result.error, input.path);
+  } else if (!result.readable && result.from_stream) {
+    input.error = "the pipe delivered no data";
+  }
+  if (result.budget_stop) input.stopped_early = DescribeBudgetStop(*result.budget_stop);
+}
+
 }  // namespace
 
-void ScanInput(ScannedInput& input) {
+std::string DescribeNote(const ImportNote& note) {
+  const std::string name = "archive member \"" + Utf16ToUtf8(DecodeMemberName(note.member)) + "\"";
+  if (note.kind == ImportNote::Kind::kDamagedMember) {
+    return "warning: " + name + " is damaged: its data fail their CRC-32 check; listed as damaged";
+  }
+  return "warning: " + name + " claims " + std::to_string(note.claimed_size) +
+         " bytes, more than a movie can hold; skipped";
+}
+
+void ScanInput(ScannedInput& input, const ImportOptions& options) {
   input.base_name = InputBaseName(input.path);
-  ScopedMessageCapture capture(input.warnings);
   try {
-    const ImportOutcome outcome = ImportProjector(input.path, input.movies);
-    input.kind = outcome.kind;
-    if (outcome.open_error != 0) {
-      input.error = std::strerror(outcome.open_error);
-    } else if (outcome.error) {
-      ClearMovieList(&input.movies);
-      input.error = ErrorText(*outcome.error, input.path);
-    } else if (!outcome.readable && outcome.from_stream) {
-      input.error = "the pipe delivered no data";
-    }
-    if (outcome.budget_stop) input.stopped_early = DescribeBudgetStop(*outcome.budget_stop);
+    ImportResult result = ImportProjector(input.path, options);
+    TakeResult(input, result);
   } catch (const std::bad_alloc&) {
-    ClearMovieList(&input.movies);
+    input.movies.clear();
     input.error = "out of memory";
   }
-  DropWarningsAboutTheFailedInput(input);
 }
 
 }  // namespace pellucid::cli

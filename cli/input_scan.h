@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/movie_record.h"
+#include "core/movie_list.h"
 #include "core/projector_import.h"
 
 namespace pellucid::cli {
@@ -15,22 +15,22 @@ struct ScannedInput {
   ProjectorKind kind = ProjectorKind::kPlain;
   MovieList movies;   // each with its temporary file until this is destroyed
   std::string error;  // empty when the input could be read
-  // Problems the scan went on from (for instance an archive part that could
-  // not be unpacked), one line each, naming the file.
+  // Problems the scan went on from (an archive member damaged or skipped),
+  // one line each in the command line's words.
   std::vector<std::string> warnings;
   // Why the import stopped early at its cost budget, keeping its movies.
   std::string stopped_early;
   std::string base_name;
 
   explicit ScannedInput(std::filesystem::path input) : path(std::move(input)) {}
-  ~ScannedInput() { ClearMovieList(&movies); }
-  ScannedInput(const ScannedInput&) = delete;
-  ScannedInput& operator=(const ScannedInput&) = delete;
 };
 
-// Scans `input`; errors are kept in `error` (and the list emptied), an
-// import that stopped early at its cost budget keeps its movies and says
-// why in `stopped_early`.
-void ScanInput(ScannedInput& input);
+// Scans `input` as `options` say; errors are kept in `error` (and the list
+// emptied), an import that stopped early at its cost budget keeps its movies
+// and says why in `stopped_early`.
+void ScanInput(ScannedInput& input, const ImportOptions& options);
+
+// A note of the import as a warning line (without the program's name).
+std::string DescribeNote(const ImportNote& note);
 
 }  // namespace pellucid::cli

@@ -1,7 +1,6 @@
 // pellucid-cli: lists and extracts the movies of Flash projector executables.
 #include <iostream>
 
-#include "cli/console_messages.h"
 #include "cli/extract_command.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/list_command.h"
@@ -13,8 +12,6 @@
 
 int main(int argc, char** argv) {
   using namespace pellucid::cli;
-  ConsoleMessages messages;
-  pellucid::SetMessageBoxes(&messages);
   std::string error;
   const auto options = ParseOptions(argc, argv, error);
   if (!options) {

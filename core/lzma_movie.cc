@@ -166,8 +166,6 @@ bool ParseLzmaMovie(const uint8_t* candidate, const uint8_t* end, uint32_t image
   record.compressed = 1;
   record.compression = Compression::kLzma;
   record.stored_length = static_cast<uint32_t>(stored);
-  record.body = nullptr;
-  record.body_length = 0;
   return true;
 }
 

@@ -38,7 +38,7 @@ constexpr uint32_t kLzmaMovieHeaderSize = 17;
 // follows what the stream really decodes to, not what its header claims.
 //
 // On acceptance fills the header fields, `compressed` (1), `compression`
-// (LZMA) and `stored_length` (17 + C); `body` stays null.
+// (LZMA) and `stored_length` (17 + C).
 bool ParseLzmaMovie(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
                     embed_headinf& record);
 

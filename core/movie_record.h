@@ -25,12 +25,6 @@ struct embed_headinf {
   uint32_t rect_bits = 0;   // bit width of the frame rectangle's values
   int32_t x_min = 0, x_max = 0, y_min = 0, y_max = 0;  // twips
 
-  // Working fields, meaningful only while the scan that found the movie runs:
-  // the body (inflated, for a compressed movie) and the first signature byte.
-  const uint8_t* body = nullptr;
-  uint32_t body_length = 0;  // compressed movies only: inflated byte count
-  const uint8_t* movie_start = nullptr;
-
   std::filesystem::path temp_path;  // the movie's temporary .swf file
 
   // The three signature letters as found (their case kept).
@@ -49,8 +43,8 @@ struct embed_headinf {
   // movie its declared length cut at the end of the input (never less than
   // its 8 header bytes).
   uint32_t stored_length = 0;
-  // A copy of exactly those bytes, when the scan was asked for exact copies
-  // (core/exact_copies.h) and the temporary file holds something else (a
+  // A copy of exactly those bytes, when the import was asked for exact
+  // copies (ImportOptions::keep_exact_copies) and the temporary file holds something else (a
   // recompressed body, or fewer bytes than the trailer names); empty
   // otherwise. Deleted with the temporary file.
   std::filesystem::path exact_path;
@@ -60,16 +54,9 @@ struct embed_headinf {
 };
 
 // The file that holds the movie's bytes exactly as stored in the input
-// (when the scan was asked for exact copies).
+// (when the import was asked for exact copies).
 inline const std::filesystem::path& ExactCopyPath(const embed_headinf& record) {
   return record.exact_path.empty() ? record.temp_path : record.exact_path;
 }
-
-// The movies of the current input, in the order the scan found them.
-using MovieList = std::vector<embed_headinf>;
-
-// Deletes each record's temporary file (a failed deletion is ignored), then
-// empties the list. A null list is ignored.
-void ClearMovieList(MovieList* list);
 
 }  // namespace pellucid

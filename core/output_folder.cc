@@ -5,11 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "lang/builtin_texts.h"
-#include "lang/format_text.h"
-#include "lang/lang_catalog.h"
 #include "platform/last_error.h"
-#include "platform/utf.h"
 
 namespace pellucid {
 namespace {
@@ -76,31 +72,13 @@ bool CreateFolderChain(const std::filesystem::path& path) {
   return EnsureFolderExists(text);
 }
 
-bool EnsureOutputFolder(const std::filesystem::path& path, bool ask) {
+bool OutputFolderExists(const std::filesystem::path& path) {
+  return IsExistingFolder(path.native());
+}
+
+bool EnsureOutputFolder(const std::filesystem::path& path) {
   if (IsExistingFolder(path.native())) return true;
-  if (ask &&
-      ShowFormattedMessage(MessageButtons::kYesNo, MessageIcon::kQuestion, kIdsCreateFolderQuestion,
-                           {PathToUtf16(path)}) != MessageAnswer::kYes) {
-    return false;
-  }
-  if (!IsValidFolderPath(path)) {
-    SetLastErrorNumber(kInvalidFolderError);
-  } else if (CreateFolderChain(path)) {
-    return true;
-  }
-  if (ask) ShowLastErrorMessage(kIdsCannotCreateFolder);
-  return false;
-}
-
-void ShowLastErrorMessage(int id) {
-  const std::u16string error_text = GetLastErrorText();  // before anything can change it
-  const std::u16string text = FormatText(LoadTranslatedString(id), {error_text});
-  GetMessageBoxes().Show(text, MessageButtons::kOk, MessageIcon::kError);
-}
-
-MessageAnswer ShowFormattedMessage(MessageButtons buttons, MessageIcon icon, int id,
-                                   std::initializer_list<std::u16string_view> arguments) {
-  return GetMessageBoxes().Show(FormatText(LoadTranslatedString(id), arguments), buttons, icon);
+  return CreateFolderChain(path);
 }
 
 }  // namespace pellucid

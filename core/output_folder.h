@@ -1,13 +1,9 @@
 // The output folder check: before movies are copied into the output folder,
-// make sure it exists, asking the user before creating it and telling them
-// when that fails.
+// make sure it exists. Asking the user first is the caller's part.
 #pragma once
 
 #include <filesystem>
-#include <initializer_list>
 #include <string_view>
-
-#include "platform/message_box.h"
 
 namespace pellucid {
 
@@ -27,15 +23,11 @@ bool IsValidFolderPath(const std::filesystem::path& path);
 // be created.
 bool CreateFolderChain(const std::filesystem::path& path);
 
-// Makes sure the output folder exists. With `ask` set the user is asked
-// (string 104) before it is created and told (string 105) when that fails;
-// without it a failure is silent and its reason stays in the last error.
-bool EnsureOutputFolder(const std::filesystem::path& path, bool ask);
+// Whether the output folder exists.
+bool OutputFolderExists(const std::filesystem::path& path);
 
-// An error box: string `id`, its "%s" filled with the last error's text.
-void ShowLastErrorMessage(int id);
-// A message box: string `id` with its "%s" filled in order by `arguments`.
-MessageAnswer ShowFormattedMessage(MessageButtons buttons, MessageIcon icon, int id,
-                                   std::initializer_list<std::u16string_view> arguments);
+// Makes sure the output folder exists, creating it and every missing folder
+// above it. False, with the reason in the last error, when that fails.
+bool EnsureOutputFolder(const std::filesystem::path& path);
 
 }  // namespace pellucid

@@ -7,44 +7,62 @@
 namespace pellucid {
 namespace {
 
+ImportBudget BudgetFor(const ImportOptions& options, uint64_t input_size) {
+  const ImportBudget proportional = ImportBudget::ForInputSize(input_size);
+  return ImportBudget(
+      options.written_limit != 0 ? options.written_limit : proportional.written_limit(),
+      options.inflated_limit != 0 ? options.inflated_limit : proportional.inflated_limit());
+}
+
 // Scans an image that was read: the archive first when there is one, then
 // the plain scan when the archive yielded nothing.
-void ScanImage(const FileImage& image, MovieList& list, ImportOutcome& outcome) {
-  ImportBudget budget = ImportBudget::ForInputSize(image.size);
+void ScanImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
+  ImportBudget budget = BudgetFor(options, image.size);
   if (IsRarPackaged(image)) {
-    ScanRarImage(image, list, budget);
-    if (!list.empty()) outcome.kind = ProjectorKind::kRar;
+    ScanRarImage(image, result.movies, budget, options, result.notes);
+    if (!result.movies.empty()) result.kind = ProjectorKind::kRar;
   }
-  if (list.empty() && !budget.Exhausted()) ScanProjectorImage(image, list, budget);
+  if (result.movies.empty() && !budget.Exhausted()) {
+    ScanProjectorImage(image, result.movies, budget, options);
+  }
   const BudgetLimit limit = budget.Exceeded();
   if (limit != BudgetLimit::kNone) {
-    outcome.budget_stop = BudgetStop{
+    result.budget_stop = BudgetStop{
         limit, limit == BudgetLimit::kWritten ? budget.written_limit() : budget.inflated_limit()};
+  }
+}
+
+void ScanReadImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
+  result.readable = image.size > 0;
+  if (!result.readable) return;
+  try {
+    ScanImage(image, options, result);
+  } catch (const FileError& error) {
+    result.error = error;
   }
 }
 
 }  // namespace
 
-ImportOutcome ImportProjector(const std::filesystem::path& path, MovieList& list) {
-  ClearMovieList(&list);
-  ImportOutcome outcome;
+ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options) {
+  ImportResult result;
   FileImage image;
   try {
-    outcome.open_error = ReadInputImage(path, image);
+    result.open_error = ReadInputImage(path, image);
   } catch (const FileError& error) {
-    outcome.not_regular_file = IsNonRegularFileRefusal(error);
-    outcome.error = error;
-    return outcome;
+    result.not_regular_file = IsNonRegularFileRefusal(error);
+    result.error = error;
+    return result;
   }
-  outcome.from_stream = image.from_stream;
-  outcome.readable = image.size > 0;
-  if (!outcome.readable) return outcome;
-  try {
-    ScanImage(image, list, outcome);
-  } catch (const FileError& error) {
-    outcome.error = error;
-  }
-  return outcome;
+  result.from_stream = image.from_stream;
+  ScanReadImage(image, options, result);
+  return result;
+}
+
+ImportResult ImportProjectorImage(const FileImage& image, const ImportOptions& options) {
+  ImportResult result;
+  ScanReadImage(image, options, result);
+  return result;
 }
 
 std::string DescribeBudgetStop(const BudgetStop& stop) {

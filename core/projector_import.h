@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/import_budget.h"
-#include "core/movie_record.h"
+#include "core/import_notes.h"
+#include "core/import_options.h"
+#include "core/movie_list.h"
 #include "platform/file_error.h"
 
 namespace pellucid {
@@ -21,7 +25,9 @@ struct BudgetStop {
   uint64_t limit_bytes = 0;
 };
 
-struct ImportOutcome {
+// What an import found: the movies, with their temporary files, and what it
+// went on from.
+struct ImportResult {
   ProjectorKind kind = ProjectorKind::kPlain;
   // False when the input could not be opened, was empty, was refused or a
   // file error ended the import before any scan.
@@ -31,25 +37,35 @@ struct ImportOutcome {
   // The input was refused unread: a folder, device or socket (`error` says
   // which; a folder carries the "access denied" cause).
   bool not_regular_file = false;
-  // A file error that refused the input or ended the import (for instance the
-  // temporary archive copy could not be written). The list keeps the movies
-  // found before it, each with its temporary file.
+  // A file error that refused the input or ended the import (for instance a
+  // temporary movie could not be written). The list keeps the movies found
+  // before it, each with its temporary file.
   std::optional<FileError> error;
   // Set when the import stopped adding movies at its cost budget; the list
   // holds the movies found until then.
   std::optional<BudgetStop> budget_stop;
+  // The movies, in the order the scan found them. The files of the movies
+  // found before a file error stay with their records.
+  MovieList movies;
+  // Archive members damaged or skipped, in archive order.
+  std::vector<ImportNote> notes;
 
   // Whether the whole input was scanned.
   bool complete() const { return readable && !error && !budget_stop; }
 };
 
-// Clears `list`, then fills it with the movies of `path`: a RAR-packaged
-// projector is scanned as such first and, when that yields no movie, scanned
-// again as a plain projector. The input is read once, without blocking on
-// something that is not a file; a pipe is read to its end. Nothing is shown
-// to the user here: the outcome says what happened. Only allocation failures
-// propagate (std::bad_alloc).
-ImportOutcome ImportProjector(const std::filesystem::path& path, MovieList& list);
+// The movies of `path`: a RAR-packaged projector is scanned as such first
+// and, when that yields no movie, scanned again as a plain projector. The
+// input is read once, without blocking on something that is not a file; a
+// pipe is read to its end. Nothing is shown to the user here: the result
+// says what happened. Only allocation failures propagate (std::bad_alloc).
+ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options);
+
+struct FileImage;
+
+// The same import of an input already read into memory (`from_stream`,
+// `open_error` and `not_regular_file` stay unset).
+ImportResult ImportProjectorImage(const FileImage& image, const ImportOptions& options);
 
 // A plain-language English sentence for a budget stop, for logs and the
 // command line.

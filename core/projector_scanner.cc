@@ -29,23 +29,17 @@ void ScanLzmaCandidates(const FileImage& image, const std::vector<uint32_t>& off
     record.movie_offset = offset;
     const uint8_t* candidate = image.begin() + offset;
     if (ParseLzmaMovie(candidate, image.end(), image.size, record)) {
-      AppendAcceptedMovie(candidate, image.end(), std::move(record), nullptr, writer);
+      MovieBytes bytes;
+      bytes.start = candidate;
+      AppendAcceptedMovie(image.end(), std::move(record), std::move(bytes), writer);
     }
   }
 }
 
 }  // namespace
 
-bool ScanProjector(const std::filesystem::path& path, MovieList* list) {
-  if (list == nullptr) return false;
-  FileImage image;
-  if (!ReadFileImage(path, image)) return false;
-  ImportBudget budget = ImportBudget::ForInputSize(image.size);
-  ScanProjectorImage(image, *list, budget);
-  return true;
-}
-
-void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget) {
+void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget,
+                        const ImportOptions& options) {
   // One pass finds every kind; every "FWS" candidate is then read before any
   // "CWS" one, and those before any "ZWS" one, so the list holds the
   // uncompressed movies first. The trailer's movie comes last.
@@ -53,7 +47,7 @@ void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& b
   // Compressed movies are recompressed on worker threads while the scan
   // goes on; the writer is done with the image before the image goes.
   const size_t first_record = list.size();
-  TempMovieWriter writer(list, DefaultRecompressionWorkers(), &budget);
+  TempMovieWriter writer(list, options.recompression_workers, options.keep_exact_copies, &budget);
   ScanCandidates(image, candidates[0], writer, budget);
   ScanCandidates(image, candidates[1], writer, budget);
   ScanLzmaCandidates(image, candidates[2], writer, budget);

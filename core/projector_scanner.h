@@ -4,29 +4,24 @@
 // any letter case, and by the trailer a Windows projector ends with.
 #pragma once
 
-#include <filesystem>
-
 #include "core/import_budget.h"
-#include "core/movie_record.h"
+#include "core/import_options.h"
+#include "core/movie_list.h"
 
 namespace pellucid {
 
-// Reads the whole file, then appends to `list` every accepted "FWS" movie in
-// file order, followed by every accepted "CWS" movie in file order, then
-// every accepted "ZWS" movie in file order, then the movie the projector's
-// trailer names when no record starts at its offset yet; each is written to
-// its temporary file first. The search resumes three bytes after
-// every candidate, so movies stored inside other movies are found too.
-// Returns false when `list` is null or the file cannot be read (or is
-// empty); true otherwise. File errors (reading the input, writing a
-// temporary movie) and allocation failures propagate; the records appended
-// before stay in the list.
-bool ScanProjector(const std::filesystem::path& path, MovieList* list);
-
 struct FileImage;
 
-// The same two passes over an image already read. Stops adding movies once
-// `budget` is exhausted (the caller can ask it why).
-void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget);
+// Appends to `list` every accepted "FWS" movie of the image in file order,
+// followed by every accepted "CWS" movie in file order, then every accepted
+// "ZWS" movie in file order, then the movie the projector's trailer names
+// when no record starts at its offset yet; each is written to its temporary
+// file first. The search resumes three bytes after every candidate, so
+// movies stored inside other movies are found too. Stops adding movies once
+// `budget` is exhausted (the caller can ask it why). File errors (writing a
+// temporary movie) and allocation failures propagate; the records appended
+// before stay in the list.
+void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget,
+                        const ImportOptions& options);
 
 }  // namespace pellucid

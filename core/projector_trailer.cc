@@ -49,15 +49,16 @@ bool AppendTrailerMovie(const FileImage& image, const MovieList& list, size_t fi
 
   embed_headinf record;
   record.movie_offset = extent->offset;
-  InflatedBody inflated;
+  MovieBytes bytes;
   const bool accepted = (candidate[0] | 0x20) == 'z'
                             ? ParseLzmaMovie(candidate, movie_end, image.size, record)
-                            : ParseSwfHeader(candidate, movie_end, image.size, record, inflated,
+                            : ParseSwfHeader(candidate, movie_end, image.size, record, bytes,
                                              /*length_vouched=*/true);
   if (!accepted) return false;
+  bytes.start = candidate;
   record.found_by = FoundBy::kTrailer;
   record.stored_length = extent->length;
-  AppendAcceptedMovie(candidate, movie_end, std::move(record), std::move(inflated), writer);
+  AppendAcceptedMovie(movie_end, std::move(record), std::move(bytes), writer);
   return true;
 }
 

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "core/file_image.h"
-#include "core/movie_record.h"
+#include "core/movie_list.h"
 #include "core/temp_movie_writer.h"
 
 namespace pellucid {

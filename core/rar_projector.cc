@@ -1,28 +1,17 @@
 #include "core/rar_projector.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 
 #include "core/file_image.h"
 #include "core/movie_candidate.h"
-#include "lang/builtin_texts.h"
-#include "lang/format_text.h"
-#include "lang/lang_catalog.h"
 #include "platform/file_error.h"
-#include "platform/message_box.h"
 #include "platform/temp_files.h"
-#include "platform/unique_fd.h"
 #include "platform/utf.h"
 #include "rar/rar_reader.h"
 
@@ -53,10 +42,6 @@ class ArchiveCopy {
   CreatedTempFile created_;
 };
 
-void ReportFileError(const FileError& error) {
-  GetMessageBoxes().ReportFileError(error, MessageIcon::kWarning);
-}
-
 // The archive part goes to disk because the RAR reader reads archives only
 // by path; it comes from the image already in memory, so the input is read
 // once and a stream can be scanned too.
@@ -82,25 +67,6 @@ void ReadMemberMovie(const unsigned char* data, uint32_t size, uint32_t archive_
                         budget);
 }
 
-// The translated text, or the built-in one where no language catalogue has
-// been set up (the command-line tool).
-std::u16string MessageText(StringId id) {
-  try {
-    return LoadTranslatedString(id);
-  } catch (const std::logic_error&) {
-    return std::u16string(LoadResourceString(id));
-  }
-}
-
-void ReportMember(ArchiveMemberProblem problem, const rar_member_entry& entry) {
-  const std::u16string name = DecodeMemberName(entry.name);
-  const std::u16string size = Utf8ToUtf16(std::to_string(entry.unp_size));
-  const StringId text =
-      problem == ArchiveMemberProblem::kDamaged ? kIdsMemberDamaged : kIdsMemberTooLarge;
-  GetMessageBoxes().ReportArchiveMember(problem, name, entry.unp_size,
-                                        FormatText(MessageText(text), {name, size}));
-}
-
 // The one walk over the archive: every ".swf" member is extracted at its own
 // position and its movie read at once. An error in the middle ends the walk
 // and is raised again once the reader is out of its operation.
@@ -109,6 +75,7 @@ struct MemberScan {
   // Written in turn: each member's data is released when the walk moves on.
   TempMovieWriter& writer;
   ImportBudget& budget;
+  std::vector<ImportNote>& notes;
   std::exception_ptr error;
 
   static int Choose(const rar_member_entry* entry, unsigned /*index*/, void* context) {
@@ -128,15 +95,19 @@ struct MemberScan {
     }
   }
 
+  void Note(ImportNote::Kind kind, const rar_member_entry& entry) {
+    notes.push_back(ImportNote{kind, entry.name, entry.unp_size});
+  }
+
   void Read(const rar_walked_member& member) {
     const char* name = member.entry->name;
     switch (member.outcome) {
       case RAR_MEMBER_TOO_LARGE:
-        ReportMember(ArchiveMemberProblem::kTooLarge, *member.entry);
+        Note(ImportNote::Kind::kOversizedMember, *member.entry);
         return;
       case RAR_MEMBER_DAMAGED:
         // Still read: a damaged movie may be partly usable, and its record says so.
-        ReportMember(ArchiveMemberProblem::kDamaged, *member.entry);
+        Note(ImportNote::Kind::kDamagedMember, *member.entry);
         [[fallthrough]];
       case RAR_MEMBER_SOUND:
         budget.ChargeInflated(member.size);
@@ -150,48 +121,23 @@ struct MemberScan {
 };
 
 void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list,
-                 ImportBudget& budget) {
-  TempMovieWriter writer(list, 0, &budget);
-  MemberScan scan{archive_size, writer, budget, nullptr};
+                 ImportBudget& budget, const ImportOptions& options,
+                 std::vector<ImportNote>& notes) {
+  TempMovieWriter writer(list, 0, options.keep_exact_copies, &budget);
+  MemberScan scan{archive_size, writer, budget, notes, nullptr};
   rar_extract_members(archive.c_str(), &MemberScan::Choose, &MemberScan::Take, &scan);
   if (scan.error) std::rethrow_exception(scan.error);
 }
 
-// Reads the marker without taking more of the input: a regular file only,
-// opened without blocking.
-bool HasRarMarker(const std::filesystem::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowFileErrorFromErrno(errno, path);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
-  if (!S_ISREG(info.st_mode)) RefuseNonRegularFile(info.st_mode, path);
-  if (static_cast<uint64_t>(info.st_size) <= kRarStubSize) return false;
-  char marker[4];
-  ssize_t got;
-  do {
-    got = ::pread(fd.get(), marker, sizeof marker, static_cast<off_t>(kRarStubSize));
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) ThrowFileErrorFromErrno(errno, path);
-  return got == sizeof marker && std::equal(marker, marker + 4, kRarMarker);
-}
-
 }  // namespace
-
-bool IsRarPackaged(const std::filesystem::path& path) {
-  try {
-    return HasRarMarker(path);
-  } catch (const FileError& error) {
-    ReportFileError(error);
-    return false;
-  }
-}
 
 bool IsRarPackaged(const FileImage& image) {
   return image.size > kRarStubSize &&
          std::equal(kRarMarker, kRarMarker + 4, image.begin() + kRarStubSize);
 }
 
-void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget) {
+void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget,
+                  const ImportOptions& options, std::vector<ImportNote>& notes) {
   if (image.size <= kRarStubSize) return;
   // The archive reader keeps one process-wide state: one scan at a time.
   static std::mutex reader_lock;
@@ -200,7 +146,8 @@ void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget)
   ArchiveCopy copy;
   CopyArchivePart(image, copy);
   budget.ChargeWritten(archive_size);
-  ScanMembers(copy.path(), archive_size, list, budget);
+  rar_set_member_limit(options.member_limit);
+  ScanMembers(copy.path(), archive_size, list, budget, options, notes);
 }
 
 bool HasSwfExtension(const std::u16string& name) {
@@ -224,23 +171,6 @@ std::u16string DecodeMemberName(const std::string& stored) {
   std::u16string latin1;
   for (const char c : stored) latin1 += static_cast<char16_t>(static_cast<uint8_t>(c));
   return latin1;
-}
-
-bool ScanRarProjector(const std::filesystem::path& path, MovieList* list) {
-  if (list == nullptr) return false;
-  try {
-    FileImage image;
-    if (const int error = ReadInputImage(path, image)) ThrowFileErrorFromErrno(error, path);
-    if (image.size <= kRarStubSize) return false;
-    ImportBudget budget = ImportBudget::ForInputSize(image.size);
-    ScanRarImage(image, *list, budget);
-    return true;
-  } catch (const FileError& error) {
-    ReportFileError(error);
-    return false;
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace pellucid

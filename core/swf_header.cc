@@ -95,9 +95,9 @@ uint32_t UncompressedStoredLength(const uint8_t* candidate, const uint8_t* end,
 }
 
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, InflatedBody& inflated, bool length_vouched,
+                    embed_headinf& record, MovieBytes& bytes, bool length_vouched,
                     uint64_t* inflated_bytes) {
-  inflated.reset();
+  bytes = MovieBytes();
   if (!AcceptsVersionAndLength(candidate, end, image_size, record, length_vouched)) return false;
   const int32_t declared = record.file_length;
 
@@ -105,14 +105,14 @@ bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image
   if (!IsCompressedSignature(candidate[0])) {
     record.compression = Compression::kNone;
     record.stored_length = UncompressedStoredLength(candidate, end, declared);
-    record.body = body;
-    return ReadFrameFacts(body, end, record);
+    if (!ReadFrameFacts(body, end, record)) return false;
+    bytes.start = candidate;
+    bytes.body = body;
+    return true;
   }
 
   record.compressed = 1;
   record.compression = Compression::kZlib;
-  record.body = nullptr;
-  record.body_length = 0;
   if (!LooksLikeZlibStream(body, end)) return false;
   InflatedBody buffer(new uint8_t[static_cast<uint32_t>(declared)]);
   uint32_t consumed = 0;
@@ -121,9 +121,10 @@ bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image
   if (inflated_bytes != nullptr) *inflated_bytes += produced;
   if (!ReadFrameFacts(buffer.get(), buffer.get() + produced, record)) return false;
   record.stored_length = static_cast<uint32_t>(kHeaderSize) + consumed;
-  record.body = buffer.get();
-  record.body_length = produced;
-  inflated = std::move(buffer);
+  bytes.start = candidate;
+  bytes.body = buffer.get();
+  bytes.body_length = produced;
+  bytes.inflated = std::move(buffer);
   return true;
 }
 

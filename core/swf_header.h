@@ -23,22 +23,30 @@
 namespace pellucid {
 
 // Owns the inflated body of a compressed candidate for as long as the scan
-// needs it; the record's `body` points into it.
+// needs it.
 using InflatedBody = std::unique_ptr<uint8_t[]>;
+
+// Where an accepted movie's bytes lie while the scan that found it runs:
+// never part of the record, which outlives the input and the inflated body.
+struct MovieBytes {
+  const uint8_t* start = nullptr;  // the first signature byte, in the input
+  const uint8_t* body = nullptr;   // in the input, or in `inflated`; null for LZMA
+  uint32_t body_length = 0;        // compressed movies only: bytes inflated
+  InflatedBody inflated;           // owns a zlib movie's inflated body
+};
 
 // Reads the candidate at `candidate` inside [candidate, end). `image_size`
 // serves only the length plausibility test (L <= 5 * image_size). Unless
 // `length_vouched` (something outside the movie, such as a projector
 // trailer, names its exact extent), at least a fifth of L must lie inside
-// the region. On acceptance fills the record's header fields, `compression`,
-// `stored_length`, `body` and (compressed only) `body_length` and
-// `inflated`. On rejection a compressed candidate leaves
-// `body` null, `body_length` 0 and `inflated` empty. Allocation failure of
+// the region. On acceptance fills the record's header fields, `compression`
+// and `stored_length`, and `bytes` (its `start`, `body` and, compressed
+// only, `body_length` and `inflated`). On rejection `bytes` is left empty. Allocation failure of
 // the inflation buffer throws std::bad_alloc. When `inflated_bytes` is given,
 // the bytes produced by inflating the candidate (accepted or not) are added
 // to it.
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, InflatedBody& inflated, bool length_vouched = false,
+                    embed_headinf& record, MovieBytes& bytes, bool length_vouched = false,
                     uint64_t* inflated_bytes = nullptr);
 
 // Steps shared by every kind of movie header: the 8 header bytes lie in

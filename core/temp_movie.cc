@@ -22,20 +22,20 @@ void WriteAll(std::FILE* file, const uint8_t* data, size_t size,
 // Compresses the body as zlib's one-shot compress does at its default level.
 // The buffer is sized by zlib's own bound for the body, so the stream is
 // never cut short, whatever the declared length says.
-void WriteRecompressedBody(std::FILE* file, const embed_headinf& record,
+void WriteRecompressedBody(std::FILE* file, const MovieBytes& bytes,
                            const std::filesystem::path& path) {
-  uLongf capacity = compressBound(record.body_length);
+  uLongf capacity = compressBound(bytes.body_length);
   std::unique_ptr<Bytef[]> out(new Bytef[capacity]);
-  const int result = compress(out.get(), &capacity, record.body, record.body_length);
+  const int result = compress(out.get(), &capacity, bytes.body, bytes.body_length);
   if (result == Z_MEM_ERROR) throw std::bad_alloc();
   if (result != Z_OK) throw FileError(FileErrorCause::kGeneric, path, "compression failed");
   WriteAll(file, out.get(), capacity, path);
 }
 
-void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const uint8_t* region_end,
-                           const std::filesystem::path& path) {
+void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const uint8_t* start,
+                           const uint8_t* region_end, const std::filesystem::path& path) {
   if (record.file_length <= static_cast<int32_t>(kHeaderSize)) return;
-  const uint8_t* body = record.movie_start + kHeaderSize;
+  const uint8_t* body = start + kHeaderSize;
   const size_t available = region_end > body ? static_cast<size_t>(region_end - body) : 0;
   const size_t wanted = static_cast<size_t>(record.file_length) - kHeaderSize;
   WriteAll(file, body, wanted < available ? wanted : available, path);
@@ -43,19 +43,19 @@ void WriteUncompressedBody(std::FILE* file, const embed_headinf& record, const u
 
 }  // namespace
 
-uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record,
+uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const MovieBytes& bytes,
                         const uint8_t* region_end) {
   long size = 0;
   try {
     if (record.compression == Compression::kLzma) {
       // No body was kept: the movie is written as it is stored.
-      WriteAll(temp.file.get(), record.movie_start, record.stored_length, temp.path);
+      WriteAll(temp.file.get(), bytes.start, record.stored_length, temp.path);
     } else {
-      WriteAll(temp.file.get(), record.movie_start, kHeaderSize, temp.path);
+      WriteAll(temp.file.get(), bytes.start, kHeaderSize, temp.path);
       if (record.compressed) {
-        WriteRecompressedBody(temp.file.get(), record, temp.path);
+        WriteRecompressedBody(temp.file.get(), bytes, temp.path);
       } else {
-        WriteUncompressedBody(temp.file.get(), record, region_end, temp.path);
+        WriteUncompressedBody(temp.file.get(), record, bytes.start, region_end, temp.path);
       }
     }
     size = std::ftell(temp.file.get());
@@ -68,16 +68,10 @@ uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record,
   return size > 0 ? static_cast<uint64_t>(size) : 0;
 }
 
-void WriteTempMovie(embed_headinf& record, const uint8_t* region_end) {
-  CreatedTempFile temp = CreateTempFile("~tmp", "swf");
-  WriteMovieFile(temp, record, region_end);
-  record.temp_path = temp.path;
-}
-
-void WriteExactCopy(embed_headinf& record) {
+void WriteExactCopy(embed_headinf& record, const uint8_t* start) {
   CreatedTempFile temp = CreateTempFile("~exact", "swf");
   try {
-    WriteAll(temp.file.get(), record.movie_start, record.stored_length, temp.path);
+    WriteAll(temp.file.get(), start, record.stored_length, temp.path);
     if (std::fclose(temp.file.release()) != 0) ThrowFileErrorFromErrno(errno, temp.path);
   } catch (...) {
     temp.file.reset();

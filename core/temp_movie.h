@@ -10,25 +10,23 @@
 #include <cstdint>
 
 #include "core/movie_record.h"
+#include "core/swf_header.h"
 #include "platform/temp_files.h"
 
 namespace pellucid {
 
-// Writes the accepted record's movie to a new "~tmpN.swf" in the temporary
-// folder and sets `record.temp_path`. `region_end` is the first byte after
-// the image or member data that holds the movie. Raises FileError when the
-// file cannot be created or written; a partly written file is removed.
-void WriteTempMovie(embed_headinf& record, const uint8_t* region_end);
-
-// The writing part of WriteTempMovie, for a file already created: writes the
-// movie and closes the file. On failure the file is removed and FileError
-// (or std::bad_alloc) raised. Returns the size of the file written.
-uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record,
+// Writes the accepted movie (its record, and its bytes in the input) into
+// its temporary file, already created as "~tmpN.swf", and closes the file.
+// `region_end` is the first byte after the image or member data that holds
+// the movie. On failure the file is removed and FileError (or
+// std::bad_alloc) raised. Returns the size of the file written.
+uint64_t WriteMovieFile(CreatedTempFile& temp, const embed_headinf& record, const MovieBytes& bytes,
                         const uint8_t* region_end);
 
-// Writes the record's `stored_length` bytes at `movie_start` to a new
+// Writes the record's `stored_length` bytes at `start` to a new
 // "~exactN.swf" in the temporary folder and sets `record.exact_path`.
-// Raises FileError as WriteTempMovie does.
-void WriteExactCopy(embed_headinf& record);
+// Raises FileError when the file cannot be created or written; a partly
+// written file is removed.
+void WriteExactCopy(embed_headinf& record, const uint8_t* start);
 
 }  // namespace pellucid

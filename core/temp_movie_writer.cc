@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "core/temp_movie.h"
 
@@ -21,15 +20,14 @@ unsigned UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::atomic<int> configured_workers{-1};  // -1: decided by the cores
-
 // What a record's files will take: an exact copy and the temporary file,
 // except a recompressed body, whose size only its writing tells.
-uint64_t BytesKnownBeforeWriting(const embed_headinf& record, const uint8_t* region_end) {
+uint64_t BytesKnownBeforeWriting(const embed_headinf& record, const uint8_t* start,
+                                 const uint8_t* region_end) {
   uint64_t bytes = record.exact_path.empty() ? 0 : record.stored_length;
   switch (record.compression) {
     case Compression::kNone:
-      return bytes + UncompressedStoredLength(record.movie_start, region_end, record.file_length);
+      return bytes + UncompressedStoredLength(start, region_end, record.file_length);
     case Compression::kLzma:
       return bytes + record.stored_length;
     case Compression::kZlib:
@@ -41,22 +39,16 @@ uint64_t BytesKnownBeforeWriting(const embed_headinf& record, const uint8_t* reg
 }  // namespace
 
 unsigned DefaultRecompressionWorkers() {
-  const int configured = configured_workers.load();
-  if (configured >= 0) return static_cast<unsigned>(configured);
   const unsigned cores = UsableCores();
   return cores < 2 ? 0 : std::min(cores, kMaxWorkers);
 }
 
-void SetRecompressionWorkers(unsigned workers) {
-  configured_workers.store(static_cast<int>(std::min(workers, kMaxWorkers)));
-}
-
-void ResetRecompressionWorkers() {
-  configured_workers.store(-1);
-}
-
-TempMovieWriter::TempMovieWriter(MovieList& list, unsigned workers, ImportBudget* budget)
-    : list_(list), workers_(std::min(workers, kMaxWorkers)), budget_(budget) {}
+TempMovieWriter::TempMovieWriter(MovieList& list, unsigned workers, bool keep_exact_copies,
+                                 ImportBudget* budget)
+    : list_(list),
+      workers_(std::min(workers, kMaxWorkers)),
+      keep_exact_copies_(keep_exact_copies),
+      budget_(budget) {}
 
 TempMovieWriter::~TempMovieWriter() {
   {
@@ -67,7 +59,7 @@ TempMovieWriter::~TempMovieWriter() {
   CutAtFirstFailure();
 }
 
-void TempMovieWriter::Add(embed_headinf record, InflatedBody inflated, const uint8_t* region_end) {
+void TempMovieWriter::Add(embed_headinf record, MovieBytes bytes, const uint8_t* region_end) {
   {
     std::unique_lock lock(mutex_);
     // A failed write ends the scan where a writer in turn would have ended
@@ -89,16 +81,16 @@ void TempMovieWriter::Add(embed_headinf record, InflatedBody inflated, const uin
     throw;
   }
   record.temp_path = file.path;
-  if (budget_ != nullptr) budget_->ChargeWritten(BytesKnownBeforeWriting(record, region_end));
-  Job job{list_.size(), std::move(file), record, std::move(inflated), region_end};
+  if (budget_ != nullptr) {
+    budget_->ChargeWritten(BytesKnownBeforeWriting(record, bytes.start, region_end));
+  }
+  Job job{list_.size(), std::move(file), record, std::move(bytes), region_end};
   list_.push_back(std::move(record));
-  list_.back().body = nullptr;
-  list_.back().movie_start = nullptr;
   if (workers_ == 0) {
     try {
       Run(job);
     } catch (...) {
-      list_.pop_back();
+      list_.truncate(list_.size() - 1);
       throw;
     }
     return;
@@ -119,10 +111,10 @@ void TempMovieWriter::Finish() {
 }
 
 void TempMovieWriter::Run(Job& job) {
-  const uint64_t written = WriteMovieFile(job.file, job.record, job.region_end);
+  const uint64_t written = WriteMovieFile(job.file, job.record, job.bytes, job.region_end);
   if (budget_ != nullptr && job.record.compression == Compression::kZlib)
     budget_->ChargeWritten(written);
-  job.inflated.reset();
+  job.bytes.inflated.reset();
 }
 
 void TempMovieWriter::WorkerLoop() {
@@ -139,7 +131,7 @@ void TempMovieWriter::WorkerLoop() {
     } catch (...) {
       error = std::current_exception();
     }
-    job.inflated.reset();
+    job.bytes.inflated.reset();
     lock.lock();
     if (error != nullptr && job.index < failed_index_) {
       failed_index_ = job.index;
@@ -175,12 +167,7 @@ std::exception_ptr TempMovieWriter::CutAtFirstFailure() {
   if (failure == nullptr) return nullptr;
   // The failed job removed its own file; the later ones are complete but
   // would not exist had the files been written in turn.
-  for (size_t i = index; i < list_.size(); ++i) {
-    RemoveTempFile(list_[i].temp_path);
-    if (!list_[i].exact_path.empty()) RemoveTempFile(list_[i].exact_path);
-  }
-  if (index < list_.size())
-    list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index), list_.end());
+  list_.truncate(index);
   return failure;
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/import_budget.h"
-#include "core/movie_record.h"
+#include "core/movie_list.h"
 #include "core/swf_header.h"
 #include "platform/temp_files.h"
 
@@ -26,19 +26,15 @@ namespace pellucid {
 // at most 4; none on a single core, where the scanning thread writes.
 unsigned DefaultRecompressionWorkers();
 
-// Sets the number DefaultRecompressionWorkers returns from now on (for a
-// batch that already keeps every core busy with inputs); 0 writes inline.
-void SetRecompressionWorkers(unsigned workers);
-// Back to deciding by the cores.
-void ResetRecompressionWorkers();
-
 class TempMovieWriter {
  public:
   // Appends to `list`; with 0 workers every movie is written before Add
-  // returns. The bytes written are charged to `budget` when one is given:
-  // at once where the size is known, a recompressed movie's when its file
-  // is done.
-  TempMovieWriter(MovieList& list, unsigned workers, ImportBudget* budget = nullptr);
+  // returns. With `keep_exact_copies`, a movie whose temporary file will not
+  // hold its stored bytes also gets an exact copy (embed_headinf::exact_path).
+  // The bytes written are charged to `budget` when one is given: at once
+  // where the size is known, a recompressed movie's when its file is done.
+  TempMovieWriter(MovieList& list, unsigned workers, bool keep_exact_copies,
+                  ImportBudget* budget = nullptr);
   // Waits for the jobs still running. When one of them failed, the records
   // from the first failed one on leave the list (with their files), as in
   // Finish, but nothing is thrown.
@@ -46,12 +42,12 @@ class TempMovieWriter {
   TempMovieWriter(const TempMovieWriter&) = delete;
   TempMovieWriter& operator=(const TempMovieWriter&) = delete;
 
-  // Takes an accepted record (`movie_start` set; `inflated` owns the body
-  // of a compressed movie), creates its temporary file, appends the record
-  // and has the file written. `region_end` and the bytes at `movie_start`
-  // must stay valid until Finish. Raises the first write error met so far,
-  // after the list has been cut as Finish does.
-  void Add(embed_headinf record, InflatedBody inflated, const uint8_t* region_end);
+  // Takes an accepted record and where its bytes lie (`bytes.inflated` owns
+  // the body of a compressed movie), creates its temporary file, appends the
+  // record and has the file written. `region_end` and the input bytes at
+  // `bytes.start` must stay valid until Finish. Raises the first write error
+  // met so far, after the list has been cut as Finish does.
+  void Add(embed_headinf record, MovieBytes bytes, const uint8_t* region_end);
 
   // Waits for every write. When one failed, the records from the first
   // failed one on are removed with their files, and its error is raised:
@@ -59,12 +55,14 @@ class TempMovieWriter {
   // stopped.
   void Finish();
 
+  bool keeps_exact_copies() const { return keep_exact_copies_; }
+
  private:
   struct Job {
     size_t index;  // in the list
     CreatedTempFile file;
     embed_headinf record;
-    InflatedBody inflated;
+    MovieBytes bytes;
     const uint8_t* region_end;
   };
 
@@ -77,6 +75,7 @@ class TempMovieWriter {
 
   MovieList& list_;
   const unsigned workers_;
+  const bool keep_exact_copies_;
   ImportBudget* const budget_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;

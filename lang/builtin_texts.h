@@ -22,12 +22,14 @@ enum StringId : int {
   kIdsNotWritten = 111,            // "%s": the movies an extraction did not write, and why
   kIdsTargetExists = 112,          // why: a file of the movie's name is already there
   kIdsScanning = 113,              // status while an import runs
-  kIdsMemberDamaged = 114,         // "%s": an archive member whose data fail their check
-  kIdsMemberTooLarge = 115,        // "%s", "%s": a member skipped for its size, and the size
-  kIdsDamagedItem = 116,           // "%s": a list item whose movie came out damaged
-  kIdsLzmaCompressed = 117,        // "compressed" value of an LZMA movie
-  kIdsStoppedAtWritten = 118,      // "%s": import stopped, its temporary files reached %s MiB
-  kIdsStoppedAtInflated = 119,     // "%s": import stopped, its decompressed data reached %s MiB
+  kIdsMembersDamaged =
+      114,  // "%s", "%s": how many archive members fail their check, and their names
+  kIdsMembersTooLarge =
+      115,  // "%s", "%s": how many members were skipped for their size, and their names
+  kIdsDamagedItem = 116,        // "%s": a list item whose movie came out damaged
+  kIdsLzmaCompressed = 117,     // "compressed" value of an LZMA movie
+  kIdsStoppedAtWritten = 118,   // "%s": import stopped, its temporary files reached %s MiB
+  kIdsStoppedAtInflated = 119,  // "%s": import stopped, its decompressed data reached %s MiB
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

@@ -98,9 +98,14 @@ void CLangCatalog::SelectLanguage(std::u16string_view name) {
   }
   if (chosen == nullptr) return;
   m_pTable.reset();
+  m_loadError.reset();
   if (EqualsIgnoringAsciiCase(name, kBuiltInLanguage)) return;
   auto table = std::make_unique<CTranslationTable>(PathFromText(chosen->dataPath));
-  if (table->m_loaded != 0) m_pTable = std::move(table);
+  if (table->m_loaded != 0) {
+    m_pTable = std::move(table);
+  } else {
+    m_loadError = table->load_error();
+  }
 }
 
 std::u16string CLangCatalog::TranslateText(std::u16string_view text) const {

@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class CLangCatalog {
   const std::vector<LangInfo>& languages() const { return m_languages; }
   const LangInfo& current() const { return m_current; }
   bool HasTable() const { return m_pTable != nullptr; }
+  // Why the chosen language's data file could not be read (the built-in
+  // texts are used instead); empty when it was read or none was chosen.
+  const std::optional<FileError>& LanguageLoadError() const { return m_loadError; }
 
   std::vector<LangInfo> m_languages;
   LangInfo m_current;
@@ -73,6 +77,7 @@ class CLangCatalog {
 
  private:
   LangCatalogSource source_;
+  std::optional<FileError> m_loadError;
 };
 
 // Appends one record per child node of `root` to `languages`; data paths

@@ -9,7 +9,6 @@
 
 #include "lang/ascii_case.h"
 #include "platform/file_error.h"
-#include "platform/message_box.h"
 #include "platform/unique_fd.h"
 
 namespace pellucid {
@@ -116,7 +115,7 @@ bool CTranslationTable::LoadDataFile(const std::filesystem::path& data_file) {
     ReadDataFile(data_file, splitter);
     return true;
   } catch (const FileError& error) {
-    GetMessageBoxes().Show(FileErrorReportText(error), MessageButtons::kOk, MessageIcon::kWarning);
+    m_load_error = error;
     return false;
   }
 }

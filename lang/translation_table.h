@@ -22,9 +22,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_error.h"
 
 namespace pellucid {
 
@@ -41,8 +44,7 @@ std::u16string UnfoldEscapes(std::u16string_view text);
 class CTranslationTable {
  public:
   // Reads `data_file`; a file that cannot be opened or read, or that is not
-  // a regular file, is reported to the user through the message boxes (the
-  // file-error report, OK button, warning icon) and leaves m_loaded at 0.
+  // a regular file, leaves m_loaded at 0 and its error in load_error().
   explicit CTranslationTable(const std::filesystem::path& data_file);
   CTranslationTable();  // empty: only the head entry
   ~CTranslationTable();
@@ -50,6 +52,8 @@ class CTranslationTable {
   CTranslationTable& operator=(const CTranslationTable&) = delete;
 
   bool LoadDataFile(const std::filesystem::path& data_file);
+  // Why the last LoadDataFile failed; empty when it succeeded.
+  const std::optional<FileError>& load_error() const { return m_load_error; }
   // Adds the entry of one line (without its line feed), if it is one.
   void AddLine(std::u16string_view line);
 
@@ -63,6 +67,7 @@ class CTranslationTable {
 
  private:
   TransEntry m_head;
+  std::optional<FileError> m_load_error;
 };
 
 // Splits raw little-endian bytes into lines for a table; the bytes may come

@@ -26,8 +26,8 @@
 #include "bench/batch/many_movies.h"
 #include "bench/common/ratio_reporter.h"
 #include "bench/scan/private_temp_folder.h"
-#include "core/movie_record.h"
-#include "core/projector_scanner.h"
+#include "core/movie_list.h"
+#include "core/projector_import.h"
 #include "core/temp_movie_writer.h"
 
 namespace pellucid::bench {
@@ -89,16 +89,16 @@ void BM_OneThreadFloor(benchmark::State& state) {
 }
 
 void BM_ScanProjector(benchmark::State& state) {
-  SetRecompressionWorkers(static_cast<unsigned>(state.range(0)));
+  ImportOptions options;
+  options.recompression_workers = static_cast<unsigned>(state.range(0));
   MovieList list;
   for (auto _ : state) {
-    ScanProjector(inputs->file, &list);
+    list = ImportProjector(inputs->file, options).movies;
     state.PauseTiming();
     state.counters["movies"] = static_cast<double>(list.size());
-    ClearMovieList(&list);
+    list.clear();
     state.ResumeTiming();
   }
-  ResetRecompressionWorkers();
 }
 
 #ifdef PELLUCID_CLI

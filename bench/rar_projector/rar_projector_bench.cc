@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "bench/scan/private_temp_folder.h"
+#include "core/projector_import.h"
 #include "core/rar_projector.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
@@ -60,11 +61,10 @@ void ScanArchive(benchmark::State& state, bool solid, size_t movie_size = 64 * 1
   const int movies = static_cast<int>(state.range(0));
   const auto input = WriteProjector(Folder(), movies, solid, movie_size, compressed);
   for (auto _ : state) {
-    MovieList list;
-    ScanRarProjector(input, &list);
+    MovieList list = ImportProjector(input, ImportOptions()).movies;
     if (list.size() != static_cast<size_t>(movies)) state.SkipWithError("movies missing");
     state.PauseTiming();
-    ClearMovieList(&list);
+    list.clear();
     state.ResumeTiming();
   }
   state.counters["movies"] = movies;

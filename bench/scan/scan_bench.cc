@@ -34,8 +34,8 @@
 #include "bench/scan/private_temp_folder.h"
 #include "bench/scan/synthetic_projector.h"
 #include "core/lzma_movie.h"
-#include "core/movie_record.h"
-#include "core/projector_scanner.h"
+#include "core/movie_list.h"
+#include "core/projector_import.h"
 #include "core/signature_search.h"
 #include "core/swf_header.h"
 
@@ -58,8 +58,8 @@ size_t CountAccepted(const uint8_t* begin, const uint8_t* end,
   size_t accepted = 0;
   for (const uint32_t offset : offsets) {
     embed_headinf record;
-    InflatedBody inflated;
-    if (ParseSwfHeader(begin + offset, end, image_size, record, inflated)) ++accepted;
+    MovieBytes bytes;
+    if (ParseSwfHeader(begin + offset, end, image_size, record, bytes)) ++accepted;
   }
   return accepted;
 }
@@ -70,8 +70,8 @@ size_t CountAcceptedOneByOne(const uint8_t* begin, const uint8_t* end, const cha
   for (const uint8_t* candidate = FindSignature(begin, signature, end); candidate;
        candidate = FindSignature(candidate + 3, signature, end)) {
     embed_headinf record;
-    InflatedBody inflated;
-    if (ParseSwfHeader(candidate, end, image_size, record, inflated)) ++accepted;
+    MovieBytes bytes;
+    if (ParseSwfHeader(candidate, end, image_size, record, bytes)) ++accepted;
   }
   return accepted;
 }
@@ -94,10 +94,10 @@ void SetThroughput(benchmark::State& state) {
 void BM_ScanProjector(benchmark::State& state) {
   MovieList list;
   for (auto _ : state) {
-    ScanProjector(input->file, &list);
+    list = ImportProjector(input->file, ImportOptions()).movies;
     state.PauseTiming();
     state.counters["movies"] = static_cast<double>(list.size());
-    ClearMovieList(&list);
+    list.clear();
     state.ResumeTiming();
   }
   SetThroughput(state);

@@ -1,5 +1,5 @@
-// The projector scan of an arbitrary file image: the input is written to a
-// file, scanned (with exact copies of the stored movies), and the movie list
+// The projector import of an arbitrary file image: the input is written to a
+// file, imported (with exact copies of the stored movies), and the movie list
 // cleared again. Everything happens in a
 // private folder made once at start; TMPDIR points at its "tmp" subfolder,
 // so the temporary movies land there and it must be empty after the list is
@@ -17,9 +17,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/exact_copies.h"
-#include "core/movie_record.h"
-#include "core/projector_scanner.h"
+#include "core/movie_list.h"
+#include "core/projector_import.h"
 #include "fuzz/scan/fuzz_check.h"
 
 namespace {
@@ -128,7 +127,6 @@ void CheckList(const pellucid::MovieList& list, const uint8_t* data, size_t size
             "compression from the signature");
     Require((zlib || lzma) == (record.compressed == 1), "compressed flag");
     Require(record.signature == std::string(found, found + 3), "signature as found");
-    Require(record.body == nullptr && record.movie_start == nullptr, "working pointers dropped");
     Require(record.stored_length >= 8 &&
                 static_cast<size_t>(record.movie_offset) + record.stored_length <= size,
             "stored bytes inside the input");
@@ -149,14 +147,16 @@ void CheckList(const pellucid::MovieList& list, const uint8_t* data, size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Folders& folders = PrivateFolders();
-  pellucid::SetExactCopiesWanted(true);
   WriteFile(folders.input, data, size);
 
-  pellucid::MovieList list;
-  const bool scanned = pellucid::ScanProjector(folders.input, &list);
-  Require(scanned == (size > 0), "an input that is not empty is scanned");
-  CheckList(list, data, size);
-  pellucid::ClearMovieList(&list);
+  pellucid::ImportOptions options;
+  options.keep_exact_copies = true;
+  pellucid::ImportResult result = pellucid::ImportProjector(folders.input, options);
+  Require(result.readable == (size > 0), "an input that is not empty is scanned");
+  pellucid::MovieList list = std::move(result.movies);
+  // The rare input that is a packed projector holds archive members' movies.
+  if (result.kind == pellucid::ProjectorKind::kPlain) CheckList(list, data, size);
+  list.clear();
   Require(list.empty(), "list emptied");
   Require(fs::is_empty(folders.temp), "no temporary movie left behind");
   return 0;

@@ -15,7 +15,7 @@ namespace {
 using pellucid::fuzz::Require;
 
 void CheckAccepted(const uint8_t* candidate, const pellucid::embed_headinf& record,
-                   const pellucid::InflatedBody& inflated) {
+                   const pellucid::MovieBytes& bytes) {
   Require(record.version >= 1 && record.version <= 127, "version in 1..127");
   Require(record.file_length > 0, "positive declared length");
   Require(record.x_min < record.x_max && record.y_min < record.y_max, "non-empty rectangle");
@@ -24,23 +24,21 @@ void CheckAccepted(const uint8_t* candidate, const pellucid::embed_headinf& reco
   Require(record.frame_count >= 0 && record.frame_count <= 65535, "frame count in 0..65535");
   const bool compressed = candidate[0] == 'C' || candidate[0] == 'c';
   Require(record.compressed == (compressed ? 1u : 0u), "compressed flag from the first letter");
+  Require(bytes.start == candidate, "movie starts at the candidate");
   if (compressed) {
-    Require(record.body != nullptr && record.body == inflated.get(), "inflated body owned");
-    Require(record.body_length <= static_cast<uint32_t>(record.file_length),
+    Require(bytes.body != nullptr && bytes.body == bytes.inflated.get(), "inflated body owned");
+    Require(bytes.body_length <= static_cast<uint32_t>(record.file_length),
             "inflated body within the declared length");
   } else {
-    Require(record.body == candidate + 8, "body in place");
-    Require(!inflated, "nothing inflated for an uncompressed movie");
+    Require(bytes.body == candidate + 8, "body in place");
+    Require(!bytes.inflated, "nothing inflated for an uncompressed movie");
   }
 }
 
-void CheckRejected(const uint8_t* candidate, size_t size, const pellucid::embed_headinf& record,
-                   const pellucid::InflatedBody& inflated) {
-  Require(!inflated, "no inflated body kept after a rejection");
-  const bool compressed = size >= 8 && (candidate[0] == 'C' || candidate[0] == 'c');
-  if (compressed && record.compressed == 1) {
-    Require(record.body == nullptr && record.body_length == 0, "rejected body cleared");
-  }
+void CheckRejected(const pellucid::MovieBytes& bytes) {
+  Require(!bytes.inflated, "no inflated body kept after a rejection");
+  Require(bytes.start == nullptr && bytes.body == nullptr && bytes.body_length == 0,
+          "rejected bytes cleared");
 }
 
 }  // namespace
@@ -53,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* candidate = region.get();
 
   pellucid::embed_headinf record;
-  pellucid::InflatedBody inflated;
+  pellucid::MovieBytes bytes;
   if (pellucid::ParseSwfHeader(candidate, candidate + size, static_cast<uint32_t>(size), record,
-                               inflated)) {
-    CheckAccepted(candidate, record, inflated);
+                               bytes)) {
+    CheckAccepted(candidate, record, bytes);
   } else {
-    CheckRejected(candidate, size, record, inflated);
+    CheckRejected(bytes);
   }
   return 0;
 }

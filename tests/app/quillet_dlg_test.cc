@@ -313,6 +313,46 @@ TEST_F(QuilletDlgTest, ExtractionWritesTheCheckedMoviesOnly) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// The workflow asks before it creates a missing output folder, and says why
+// when that fails, in the system's words.
+TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  std::ofstream(inputs_.path() / "file") << "a file where the folder should be";
+  const struct {
+    std::filesystem::path folder;
+    MessageAnswer answer;
+    bool created;
+    std::u16string error_text;  // empty: no error box
+  } cases[] = {
+      {inputs_.path() / "yes", MessageAnswer::kYes, true, u""},
+      {inputs_.path() / "no", MessageAnswer::kNo, false, u""},
+      {"relative/out", MessageAnswer::kYes, false, u"Not a directory"},
+      {inputs_.path() / "a//b", MessageAnswer::kYes, false, u"Not a directory"},
+      {inputs_.path() / "file", MessageAnswer::kYes, false, u"File exists"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    boxes_.shown.clear();
+    boxes_.answer = c.answer;
+    view_.SetControlText(Control::kOutputFolder, PathToUtf16(c.folder));
+    dlg_.OnExtract();
+    ASSERT_GE(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, u"目录 “" + PathToUtf16(c.folder) + u"” 不存在。是否建立？");
+    EXPECT_EQ(boxes_.shown[0].buttons, MessageButtons::kYesNo);
+    EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kQuestion);
+    EXPECT_EQ(std::filesystem::exists(c.folder / "demo[0].swf"), c.created);
+    if (c.answer == MessageAnswer::kNo) {
+      EXPECT_EQ(boxes_.shown.size(), 1u);
+      EXPECT_FALSE(std::filesystem::exists(c.folder));
+    } else if (!c.error_text.empty()) {
+      ASSERT_EQ(boxes_.shown.size(), 2u);
+      EXPECT_EQ(boxes_.shown[1].text, u"无法创建目录：\r\n" + c.error_text);
+      EXPECT_EQ(boxes_.shown[1].icon, MessageIcon::kError);
+    }
+  }
+  boxes_.answer = MessageAnswer::kYes;
+}
+
 // Fails every copy with a chosen cause.
 class FailingFileSystem final : public FileSystem {
  public:
@@ -537,6 +577,32 @@ TEST_F(QuilletDlgTest, DamagedLzmaAndStoppedImportsSayWhatTheyAre) {
   EXPECT_LT(view_.items.size(), 1024u);
   ASSERT_FALSE(boxes_.shown.empty());
   EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsStoppedAtWritten), {u"66"}));
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
+}
+
+// However many archive members are damaged or skipped, the window says so
+// once, after the list is filled, naming the first of them.
+TEST_F(QuilletDlgTest, DamagedAndSkippedMembersGetOneSummaryAfterTheList) {
+  const auto movie = Movie("FWS");
+  rar_writer::ArchiveLayout layout;
+  for (int i = 0; i < 40; ++i) {
+    layout.blocks.push_back(testing::DamagedStoredMember("m" + std::to_string(i) + ".swf", movie));
+  }
+  layout.blocks.push_back(testing::DamagedStoredMember("huge.swf", movie));
+  layout.blocks.back().file.unp_size = 0xFFFFFFF0;
+  ProjectorBuilder packed(kRarStubSize);
+  packed.Append(rar_writer::BuildArchive(layout));
+  packed.WriteTo(inputs_.path() / "packed.exe");
+  Import(inputs_.path() / "packed.exe");
+  EXPECT_EQ(view_.items.size(), 40u);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(view_.items_at_message, std::vector<size_t>{40});
+  const std::u16string names =
+      u"m0.swf, m1.swf, m2.swf, m3.swf, m4.swf, m5.swf, m6.swf, "
+      u"m7.swf, m8.swf, m9.swf, …";
+  EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsMembersDamaged), {u"40", names}) +
+                                      u"\r\n\r\n" +
+                                      FormatText(Text(kIdsMembersTooLarge), {u"1", u"huge.swf"}));
   EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
 }
 

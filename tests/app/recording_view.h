@@ -59,8 +59,8 @@ class RecordingView final : public QuilletView {
 
   MessageAnswer ShowMessage(std::u16string_view text, MessageButtons buttons,
                             MessageIcon icon) override {
-    // Through the process-wide boxes, so the output-folder questions that
-    // core asks land in the same record, in order.
+    // Through the process-wide boxes, which the tests record and answer.
+    items_at_message.push_back(items.size());
     return GetMessageBoxes().Show(text, buttons, icon);
   }
   std::optional<std::filesystem::path> AskOpenFile() override { return file_to_open; }
@@ -110,6 +110,8 @@ class RecordingView final : public QuilletView {
   FileSystem& Files() override { return *files; }
 
   std::vector<Item> items;
+  // How many items the list held when each message was shown.
+  std::vector<size_t> items_at_message;
   int selection = -1;
   bool refuse_items = false;
   std::map<Control, std::u16string> texts;

@@ -469,6 +469,7 @@ TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
                          "CRC-32 check; listed as damaged"),
             std::string::npos)
       << run.err;
+  EXPECT_EQ(run.err.find("warning: warning:"), std::string::npos) << "one prefix";
   EXPECT_NE(run.err.find("warning: archive member \"huge.swf\" claims 4294967280 bytes, more "
                          "than a movie can hold; skipped"),
             std::string::npos)

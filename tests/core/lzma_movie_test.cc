@@ -50,7 +50,7 @@ std::vector<int32_t> Facts(const embed_headinf& r) {
 
 embed_headinf FactsOfPlainForm(const std::vector<uint8_t>& movie) {
   embed_headinf record;
-  InflatedBody unused;
+  MovieBytes unused;
   EXPECT_TRUE(ParseSwfHeader(movie.data(), movie.data() + movie.size(),
                              static_cast<uint32_t>(movie.size()), record, unused));
   return record;
@@ -98,7 +98,6 @@ TEST(LzmaMovieTest, FactsEqualThoseOfTheUncompressedFormWithAndWithoutEndMarker)
     EXPECT_EQ(record.compression, Compression::kLzma);
     EXPECT_EQ(record.compressed, 1u);
     EXPECT_EQ(record.stored_length, lzma.size());
-    EXPECT_EQ(record.body, nullptr);
   }
 }
 
@@ -188,7 +187,7 @@ TEST_F(LzmaScanTest, LzmaMoviesComeAfterTheOtherPassesAndKeepTheirStoredBytes) {
   EXPECT_EQ(list[1].found_by, FoundBy::kSignature);
   EXPECT_EQ(ProjectorBuilder::ReadFile(list[1].temp_path), lzma);
   EXPECT_TRUE(list[1].exact_path.empty()) << "the temporary file already holds the stored bytes";
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
 

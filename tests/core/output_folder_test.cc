@@ -6,15 +6,11 @@
 #include <fstream>
 #include <vector>
 
-#include "lang/lang_catalog.h"
 #include "platform/last_error.h"
-#include "tests/testing/recording_message_boxes.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
 namespace {
-
-using testing::RecordingMessageBoxes;
 
 TEST(FolderPathSyntaxTest, WindowsRule) {
   const std::pair<std::u16string_view, bool> cases[] = {
@@ -41,19 +37,7 @@ TEST(FolderPathSyntaxTest, PosixRule) {
 
 class OutputFolderTest : public ::testing::Test {
  protected:
-  OutputFolderTest() {
-    ForgetLangCatalogSource();  // an empty program folder: the built-in texts
-    SetLangCatalogSource(
-        {dir_.path() / "program" / "", SettingsStore::AtFile(dir_.path() / "p.ini")});
-  }
-  ~OutputFolderTest() override { ForgetLangCatalogSource(); }
-
-  std::u16string Question(const std::filesystem::path& path) {
-    return u"目录 “" + path.u16string() + u"” 不存在。是否建立？";
-  }
-
   testing::ScopedTempDir dir_;
-  RecordingMessageBoxes boxes_;
 };
 
 TEST_F(OutputFolderTest, CreatesEveryMissingFolderOfTheChain) {
@@ -72,62 +56,14 @@ TEST_F(OutputFolderTest, ChainFailsWithTheReasonInTheLastError) {
   EXPECT_EQ(GetLastErrorNumber(), EEXIST);
 }
 
-TEST_F(OutputFolderTest, ExistingFolderNeedsNoMessage) {
-  for (bool ask : {true, false}) EXPECT_TRUE(EnsureOutputFolder(dir_.path(), ask));
-  EXPECT_TRUE(boxes_.shown.empty());
-}
-
-TEST_F(OutputFolderTest, AsksBeforeCreatingAndCreatesOnYes) {
-  const auto folder = dir_.path() / "new";
-  EXPECT_TRUE(EnsureOutputFolder(folder, true));
-  EXPECT_TRUE(std::filesystem::is_directory(folder));
-  ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].text, Question(folder));
-  EXPECT_EQ(boxes_.shown[0].buttons, MessageButtons::kYesNo);
-  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kQuestion);
-}
-
-TEST_F(OutputFolderTest, NoLeavesTheFolderUncreatedWithoutFurtherMessage) {
-  boxes_.answer = MessageAnswer::kNo;
-  const auto folder = dir_.path() / "new";
-  EXPECT_FALSE(EnsureOutputFolder(folder, true));
-  EXPECT_FALSE(std::filesystem::exists(folder));
-  EXPECT_EQ(boxes_.shown.size(), 1u);
-}
-
-TEST_F(OutputFolderTest, FailureAfterYesShowsTheSystemsText) {
-  std::ofstream(dir_.path() / "demo") << "a file where the folder should be";
-  const struct {
-    std::filesystem::path folder;
-    std::u16string error_text;
-  } cases[] = {
-      {"relative/out", u"Not a directory"},
-      {dir_.path() / "a//b", u"Not a directory"},
-      {dir_.path() / "demo", u"File exists"},
-  };
-  for (const auto& c : cases) {
-    boxes_.shown.clear();
-    EXPECT_FALSE(EnsureOutputFolder(c.folder, true));
-    ASSERT_EQ(boxes_.shown.size(), 2u);
-    EXPECT_EQ(boxes_.shown[0].text, Question(c.folder));
-    EXPECT_EQ(boxes_.shown[1].text, u"无法创建目录：\r\n" + c.error_text);
-    EXPECT_EQ(boxes_.shown[1].buttons, MessageButtons::kOk);
-    EXPECT_EQ(boxes_.shown[1].icon, MessageIcon::kError);
-  }
-}
-
-TEST_F(OutputFolderTest, WithoutAskFailureIsSilent) {
-  EXPECT_FALSE(EnsureOutputFolder("relative/out", false));
+TEST_F(OutputFolderTest, EnsuresTheFolderOrSaysWhyNotInTheLastError) {
+  EXPECT_TRUE(OutputFolderExists(dir_.path()));
+  EXPECT_TRUE(EnsureOutputFolder(dir_.path()));
+  EXPECT_FALSE(EnsureOutputFolder("relative/out"));
   EXPECT_EQ(GetLastErrorNumber(), ENOTDIR);
-  EXPECT_TRUE(EnsureOutputFolder(dir_.path() / "x" / "y", false));
-  EXPECT_TRUE(boxes_.shown.empty());
-}
-
-TEST_F(OutputFolderTest, ErrorWithoutSystemTextShowsItsNumber) {
-  SetLastErrorNumber(1234);
-  ShowLastErrorMessage(105);
-  ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].text, u"无法创建目录：\r\n(1234)");
+  EXPECT_FALSE(OutputFolderExists(dir_.path() / "x"));
+  EXPECT_TRUE(EnsureOutputFolder(dir_.path() / "x" / "y"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "x" / "y"));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::vector<uint8_t> RarProjector() {
 
 // Feeds `bytes` through a pipe, as a shell's "<(cat file)" does: the import
 // opens the pipe by its /dev/fd name while a writer fills it.
-ImportOutcome ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& list) {
+ImportResult ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& list) {
   int ends[2];
   EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
   std::thread writer([&] {
@@ -66,18 +66,26 @@ ImportOutcome ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& li
     }
     ::close(ends[1]);
   });
-  const ImportOutcome outcome = ImportProjector("/dev/fd/" + std::to_string(ends[0]), list);
+  ImportResult result = ImportProjector("/dev/fd/" + std::to_string(ends[0]), ImportOptions());
   writer.join();
   ::close(ends[0]);
-  return outcome;
+  list = std::move(result.movies);
+  return result;
 }
 
 class ProjectorImportTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    ClearMovieList(&list_);
+    list_.clear();
     EXPECT_TRUE(temp_.Entries().empty()) << "temporary files left behind";
     std::filesystem::remove_all(input_);
+  }
+
+  // Imports `path`; its movies go to list_.
+  ImportResult Import(const std::filesystem::path& path) {
+    ImportResult result = ImportProjector(path, ImportOptions());
+    list_ = std::move(result.movies);
+    return result;
   }
 
   std::filesystem::path input_ = testing::UniqueInputPath("input.exe");
@@ -86,7 +94,7 @@ class ProjectorImportTest : public ::testing::Test {
 };
 
 TEST_F(ProjectorImportTest, PipesAreReadToTheirEndForBothKindsOfProjector) {
-  ImportOutcome outcome = ImportThroughPipe(PlainProjector(), list_);
+  ImportResult outcome = ImportThroughPipe(PlainProjector(), list_);
   EXPECT_TRUE(outcome.complete());
   EXPECT_TRUE(outcome.from_stream);
   ASSERT_EQ(list_.size(), 2u);
@@ -102,12 +110,12 @@ TEST_F(ProjectorImportTest, PipesAreReadToTheirEndForBothKindsOfProjector) {
 
 TEST_F(ProjectorImportTest, FifoWithoutWriterEndsAtOnce) {
   ASSERT_EQ(::mkfifo(input_.c_str(), 0600), 0);
-  auto import = std::async(std::launch::async, [&] { return ImportProjector(input_, list_); });
+  auto import = std::async(std::launch::async, [&] { return Import(input_); });
   if (import.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "the import waits for a writer";
     ::close(::open(input_.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go on
   }
-  const ImportOutcome outcome = import.get();
+  const ImportResult outcome = import.get();
   EXPECT_FALSE(outcome.readable);
   EXPECT_TRUE(outcome.from_stream);
   EXPECT_TRUE(list_.empty());
@@ -115,37 +123,39 @@ TEST_F(ProjectorImportTest, FifoWithoutWriterEndsAtOnce) {
 
 TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
   std::filesystem::create_directory(input_);
-  ImportOutcome outcome = ImportProjector(input_, list_);
+  ImportResult outcome = Import(input_);
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_TRUE(outcome.not_regular_file);
   EXPECT_EQ(outcome.error->cause(), FileErrorCause::kAccessDenied);
   EXPECT_EQ(outcome.error->detail(), "is a folder");
 
-  outcome = ImportProjector("/dev/null", list_);
+  outcome = Import("/dev/null");
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_TRUE(outcome.not_regular_file);
   EXPECT_EQ(outcome.error->detail(), "not a regular file (a character device)");
 
-  outcome = ImportProjector(input_ / "missing.exe", list_);
+  outcome = Import(input_ / "missing.exe");
   EXPECT_FALSE(outcome.error.has_value());
   EXPECT_EQ(outcome.open_error, ENOENT);
 }
 
-TEST_F(ProjectorImportTest, FailedArchiveCopyEndsTheImportWithItsCause) {
-  std::vector<uint8_t> bulk(256 * 1024);
-  for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
+TEST_F(ProjectorImportTest, FailedMovieWriteEndsTheImportWithItsCause) {
+  SwfMovieSpec big;
+  big.frame = {0, 4000, 0, 3000};
+  big.tags.assign(256 * 1024, 0x5A);
   ProjectorBuilder projector(kRarStubSize);
-  projector.Append(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
+  projector.Append(rar_writer::BuildArchiveFromMembers(
+      {{"big.swf", testing::MemberDataWith(BuildSwfMovie(big)), false}}, false));
   projector.WriteTo(input_);
-  ImportOutcome outcome;
+  ImportResult outcome;
   {
-    testing::ScopedFileSizeLimit limit(64 * 1024);  // the archive copy fails part-way
-    outcome = ImportProjector(input_, list_);
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the movie's file fails part-way
+    outcome = Import(input_);
   }
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_FALSE(outcome.complete());
   EXPECT_EQ(outcome.error->path().parent_path(), temp_.path());
-  EXPECT_EQ(outcome.error->path().extension(), ".rar");
+  EXPECT_EQ(outcome.error->path().extension(), ".swf");
   EXPECT_EQ(outcome.error->detail(), std::strerror(EFBIG));
   EXPECT_TRUE(list_.empty());
 }
@@ -185,14 +195,15 @@ TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
   };
   for (auto& [name, input, budget, reached] : cases) {
     const FileImage image = ImageOf(input);
+    std::vector<ImportNote> notes;
     if (IsRarPackaged(image)) {
-      ScanRarImage(image, list_, budget);
+      ScanRarImage(image, list_, budget, ImportOptions(), notes);
     } else {
-      ScanProjectorImage(image, list_, budget);
+      ScanProjectorImage(image, list_, budget, ImportOptions());
     }
     EXPECT_EQ(list_.size(), 1u) << name;  // the movie that spent the budget is kept
     EXPECT_EQ(budget.Exceeded(), reached) << name;
-    ClearMovieList(&list_);
+    list_.clear();
   }
 }
 
@@ -209,7 +220,7 @@ TEST_F(ProjectorImportTest, ImportSaysWhenItStoppedAtTheBudget) {
   for (int i = 0; i < 128; ++i) projector.Append(header);
   projector.Pad(size - projector.bytes().size());
   projector.WriteTo(input_);
-  const ImportOutcome outcome = ImportProjector(input_, list_);
+  const ImportResult outcome = Import(input_);
   ASSERT_TRUE(outcome.budget_stop.has_value());
   EXPECT_EQ(outcome.budget_stop->limit, BudgetLimit::kWritten);
   EXPECT_EQ(outcome.budget_stop->limit_bytes, 8 * size + (64u << 20));

@@ -45,12 +45,8 @@ TEST_F(ProjectorScannerTest, ListsPlainMoviesFirstThenCompressedOnesInFileOrder)
   EXPECT_EQ(list[0].frame_count, 3);
   EXPECT_EQ(list[1].movie_offset, static_cast<int64_t>(compressed_at));
   EXPECT_EQ(list[1].compressed, 1u);
-  for (const auto& record : list) {
-    EXPECT_EQ(record.body, nullptr);
-    EXPECT_EQ(record.movie_start, nullptr);
-  }
   EXPECT_EQ(temp_.Entries(), (std::vector<std::string>{"~tmp0.swf", "~tmp1.swf"}));
-  ClearMovieList(&list);
+  list.clear();
 }
 
 // Thrown by the work observer once a scan has read more than its budget, so
@@ -76,7 +72,7 @@ TEST_F(ProjectorScannerTest, DenseSignaturesAreSearchedInTimeLinearInTheInput) {
     search_budget = 2 * kSize;
     SetSearchWorkObserverForTesting(&SpendSearchBudget);
     MovieList list;
-    EXPECT_NO_THROW(ScanProjector(input_, &list)) << pattern;
+    EXPECT_NO_THROW(list = ImportProjector(input_, options_).movies) << pattern;
     SetSearchWorkObserverForTesting(nullptr);
     EXPECT_TRUE(list.empty());
   }
@@ -91,7 +87,7 @@ TEST_F(ProjectorScannerTest, UncompressedTempFileIsTheMovieAsFoundEvenInLowerCas
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].signature, "fWs");
   EXPECT_EQ(ProjectorBuilder::ReadFile(list[0].temp_path), movie);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(ProjectorScannerTest, CompressedTempFileKeepsHeaderAndRecompressesTheBody) {
@@ -110,7 +106,25 @@ TEST_F(ProjectorScannerTest, CompressedTempFileKeepsHeaderAndRecompressesTheBody
   ASSERT_EQ(uncompress(inflated.data(), &size, written.data() + 8, written.size() - 8), Z_OK);
   inflated.resize(size);
   EXPECT_EQ(inflated, std::vector<uint8_t>(body.begin() + 8, body.end()));
-  ClearMovieList(&list);
+  list.clear();
+}
+
+// Exact copies are kept only when the import is asked for them, and then
+// only where the temporary file holds other bytes than the stored ones.
+TEST_F(ProjectorScannerTest, ExactCopiesOnlyWhenTheOptionsAskForThem) {
+  ProjectorBuilder projector;
+  const auto compressed = BuildSwfMovie(Movie("CWS"));
+  projector.Append(BuildSwfMovie(Movie("FWS")));
+  projector.Append(compressed);
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    options_.keep_exact_copies = keep;
+    MovieList list = Scan(projector);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_TRUE(list[0].exact_path.empty()) << "an uncompressed file is the stored bytes";
+    EXPECT_EQ(list[1].exact_path.empty(), !keep);
+    if (keep) EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[1])), compressed);
+  }
 }
 
 TEST_F(ProjectorScannerTest, MovieRunningPastTheEndIsWrittenUpToTheEnd) {
@@ -124,7 +138,7 @@ TEST_F(ProjectorScannerTest, MovieRunningPastTheEndIsWrittenUpToTheEnd) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].file_length, 4 * true_length);
   EXPECT_EQ(ProjectorBuilder::ReadFile(list[0].temp_path), movie);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(ProjectorScannerTest, MovieInsideAnotherMovieIsListedAfterIt) {
@@ -137,7 +151,7 @@ TEST_F(ProjectorScannerTest, MovieInsideAnotherMovieIsListedAfterIt) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_LT(list[0].movie_offset, list[1].movie_offset);
   EXPECT_EQ(list[1].frame_count, 7);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(ProjectorScannerTest, SearchGoesOnThreeBytesAfterARejectedCandidate) {
@@ -156,7 +170,7 @@ TEST_F(ProjectorScannerTest, SearchGoesOnThreeBytesAfterARejectedCandidate) {
         return record.movie_offset == static_cast<int64_t>(movie_at);
       });
       EXPECT_TRUE(found) << signature << " movie " << gap << " bytes after a false hit";
-      ClearMovieList(&list);
+      list.clear();
     }
   }
 }
@@ -170,13 +184,13 @@ TEST_F(ProjectorScannerTest, ImagesWithoutMoviesGiveAnEmptyList) {
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
-TEST_F(ProjectorScannerTest, UnreadableInputsReturnFalse) {
-  MovieList list;
-  EXPECT_FALSE(ScanProjector(input_, nullptr));
+TEST_F(ProjectorScannerTest, UnreadableInputsAreNotReadable) {
   ProjectorBuilder::WriteFile(input_, {});
-  EXPECT_FALSE(ScanProjector(input_, &list));
-  EXPECT_FALSE(ScanProjector(temp_.path() / "missing.exe", &list));
-  EXPECT_TRUE(list.empty());
+  for (const auto& path : {input_, temp_.path() / "missing.exe"}) {
+    const ImportResult result = ImportProjector(path, options_);
+    EXPECT_FALSE(result.readable) << path;
+    EXPECT_TRUE(result.movies.empty()) << path;
+  }
 }
 
 TEST_F(ProjectorScannerTest, TempNamesSkipLeftoversAndClearingRemovesAllFiles) {
@@ -189,7 +203,7 @@ TEST_F(ProjectorScannerTest, TempNamesSkipLeftoversAndClearingRemovesAllFiles) {
   EXPECT_EQ(list[0].temp_path, temp_.path() / "~tmp1.swf");
   EXPECT_EQ(list[1].temp_path, temp_.path() / "~tmp2.swf");
   std::filesystem::remove(list[0].temp_path);  // deleted by someone else
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(temp_.Entries(), std::vector<std::string>{"~tmp0.swf"});
 }
@@ -204,11 +218,13 @@ TEST_F(ProjectorScannerTest, FailingTempWriteRaisesFileErrorAndKeepsEarlierRecor
   MovieList list;
   {
     testing::ScopedFileSizeLimit limit(64 * 1024);  // the second movie cannot be written
-    EXPECT_THROW(ScanProjector(input_, &list), FileError);
+    ImportResult result = ImportProjector(input_, options_);
+    EXPECT_TRUE(result.error);
+    list = std::move(result.movies);
   }
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(temp_.Entries(), std::vector<std::string>{list[0].temp_path.filename().string()});
-  ClearMovieList(&list);
+  list.clear();
 }
 
 // Compressed movies whose bodies do not compress: `big` of them (by index)
@@ -231,14 +247,13 @@ class RecompressionWorkersTest : public ProjectorScannerTest,
                                  public ::testing::WithParamInterface<unsigned> {
  protected:
   RecompressionWorkersTest() {
-    SetRecompressionWorkers(GetParam());
+    options_.recompression_workers = GetParam();
     // The parameterised test's name holds a "/", which made the input path
     // one folder too deep; keep its folder (outside the watched one).
     input_ =
         input_.parent_path().parent_path() / ("pellucid-" + std::to_string(::getpid()) +
                                               "-workers-" + std::to_string(GetParam()) + ".exe");
   }
-  ~RecompressionWorkersTest() override { ResetRecompressionWorkers(); }
 };
 
 TEST_P(RecompressionWorkersTest, ListAndTempFilesAreThoseOfWritingInTurn) {
@@ -265,7 +280,7 @@ TEST_P(RecompressionWorkersTest, ListAndTempFilesAreThoseOfWritingInTurn) {
     expected.insert(expected.end(), recompressed.begin(), recompressed.begin() + recompressed_size);
     EXPECT_EQ(written, expected) << i;
   }
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
@@ -275,7 +290,9 @@ TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWo
   MovieList list;
   {
     testing::ScopedFileSizeLimit limit(64 * 1024);  // the big movie cannot be written
-    EXPECT_THROW(ScanProjector(input_, &list), FileError);
+    ImportResult result = ImportProjector(input_, options_);
+    EXPECT_TRUE(result.error);
+    list = std::move(result.movies);
   }
   // The uncompressed movie, then the 20 compressed ones before the big one;
   // no file of a later movie is left.
@@ -284,7 +301,7 @@ TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWo
   for (const auto& record : list) files.push_back(record.temp_path.filename().string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(temp_.Entries(), files);
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/projector_scanner.h"
 #include "sample/swf_writer.h"
-#include "tests/testing/exact_copies_on.h"
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/projector_scan_test.h"
@@ -27,7 +26,7 @@ std::vector<uint8_t> HighlyCompressedMovie() {
 
 class ProjectorTrailerTest : public testing::ProjectorScanTest {
  protected:
-  testing::ExactCopiesOn exact_copies_;
+  ProjectorTrailerTest() { options_.keep_exact_copies = true; }
 };
 
 // An uncompressed movie whose declared length runs far past the file's end.
@@ -44,7 +43,7 @@ TEST_F(ProjectorTrailerTest, FindsTheLastMovieTheSignatureScanRejects) {
     projector.Append(movie);
     MovieList without_trailer = Scan(projector);
     EXPECT_TRUE(without_trailer.empty()) << "rejected without a trailer";
-    ClearMovieList(&without_trailer);
+    without_trailer.clear();
     projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
     MovieList list = Scan(projector);
 
@@ -56,7 +55,7 @@ TEST_F(ProjectorTrailerTest, FindsTheLastMovieTheSignatureScanRejects) {
     EXPECT_EQ(found.x_max, 11000);
     EXPECT_EQ(found.stored_length, movie.size());
     EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(found)), movie);
-    ClearMovieList(&list);
+    list.clear();
     EXPECT_TRUE(temp_.Entries().empty());
   }
 }
@@ -70,7 +69,7 @@ TEST_F(ProjectorTrailerTest, MovieFoundByItsSignatureIsNotListedAgain) {
   MovieList list = Scan(projector);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].found_by, FoundBy::kSignature);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(ProjectorTrailerTest, HostileTrailersAddNothing) {
@@ -105,7 +104,7 @@ TEST_F(ProjectorTrailerTest, HostileTrailersAddNothing) {
     projector.Append(c.tail);
     MovieList list = Scan(projector);
     EXPECT_TRUE(list.empty());
-    ClearMovieList(&list);
+    list.clear();
   }
 }
 
@@ -125,7 +124,7 @@ TEST_F(ProjectorTrailerTest, LzmaMovieBehindATrailerIsListedOnce) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].compression, Compression::kLzma);
   EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST(FindProjectorTrailerTest, NamesTheBytesInFrontOfIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+#include "core/file_image.h"
 #include "core/projector_import.h"
 #include "platform/utf.h"
 #include "rar/rar_state.h"
@@ -11,7 +12,6 @@
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
-#include "tests/testing/recording_message_boxes.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
@@ -20,7 +20,6 @@ namespace {
 using rar_writer::MemberInput;
 using testing::MemberDataWith;
 using testing::ProjectorBuilder;
-using testing::RecordingMessageBoxes;
 using testing::ScopedTempDir;
 
 std::vector<uint8_t> Movie(const char* signature, uint16_t frames) {
@@ -41,9 +40,19 @@ class RarProjectorTest : public ::testing::Test {
     projector.WriteTo(input_);
   }
 
+  FileImage ReadInput() {
+    FileImage image;
+    EXPECT_EQ(ReadInputImage(input_, image), 0);
+    return image;
+  }
+
+  // The archive scan of the import, over the input's image; its notes go
+  // to notes_.
   MovieList ScanRar() {
+    const FileImage image = ReadInput();
+    ImportBudget budget = ImportBudget::ForInputSize(image.size);
     MovieList list;
-    EXPECT_TRUE(ScanRarProjector(input_, &list));
+    ScanRarImage(image, list, budget, options_, notes_);
     return list;
   }
 
@@ -57,6 +66,8 @@ class RarProjectorTest : public ::testing::Test {
 
   void TearDown() override { std::filesystem::remove(input_); }
 
+  ImportOptions options_;
+  std::vector<ImportNote> notes_;
   std::filesystem::path input_ = testing::UniqueInputPath("pellucid-rar-projector.exe");
   ScopedTempDir temp_;
 };
@@ -71,19 +82,8 @@ TEST_F(RarProjectorTest, RecognisesTheMarkerOnlyAfterTheStub) {
   };
   for (const auto& [tail, expected] : cases) {
     WriteProjector(tail);
-    EXPECT_EQ(IsRarPackaged(input_), expected) << tail.size();
+    EXPECT_EQ(IsRarPackaged(ReadInput()), expected) << tail.size();
   }
-}
-
-TEST_F(RarProjectorTest, UnreadableFileIsReportedWithItsCauseAndNotPackaged) {
-  RecordingMessageBoxes boxes;
-  EXPECT_FALSE(IsRarPackaged(temp_.path() / "missing.exe"));
-  EXPECT_FALSE(IsRarPackaged(temp_.path()));  // a folder: access denied, not an I/O error
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_EQ(boxes.shown[0].text, u"没有找到" + PathToUtf16(temp_.path() / "missing.exe") + u"。");
-  EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::kOk);
-  EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
-  EXPECT_EQ(boxes.shown[1].text, PathToUtf16(temp_.path()) + u"连接被拒绝。");
 }
 
 TEST_F(RarProjectorTest, ReadsTheMovieAtByteFiveOfEverySwfMember) {
@@ -111,7 +111,7 @@ TEST_F(RarProjectorTest, ReadsTheMovieAtByteFiveOfEverySwfMember) {
   const auto written = ProjectorBuilder::ReadFile(list[1].temp_path);
   EXPECT_TRUE(std::equal(second.begin(), second.begin() + 8, written.begin()));
   ExpectOnlyMovieFiles(list);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(RarProjectorTest, SolidArchivesAndUndecodableNamesStillYieldEveryMovie) {
@@ -128,18 +128,17 @@ TEST_F(RarProjectorTest, SolidArchivesAndUndecodableNamesStillYieldEveryMovie) {
   EXPECT_EQ(list[4].member_name, "\xE9t\xE9.swf");
   EXPECT_EQ(DecodeMemberName(list[4].member_name), u"été.swf");
   ExpectOnlyMovieFiles(list);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(RarProjectorTest, ArchivePartThatIsNoArchiveGivesNothingAndLeavesNothing) {
   WriteProjector({'R', 'a', 'r', '!', 'n', 'o', 't', ' ', 'a', 'n', 'y'});
   EXPECT_TRUE(ScanRar().empty());
   EXPECT_TRUE(temp_.Entries().empty());
-  MovieList list;
-  EXPECT_FALSE(ScanRarProjector(input_, nullptr));
   ProjectorBuilder stub_only(kRarStubSize);
   stub_only.WriteTo(input_);
-  EXPECT_FALSE(ScanRarProjector(input_, &list));
+  EXPECT_TRUE(ScanRar().empty());
+  EXPECT_TRUE(notes_.empty());
 }
 
 TEST_F(RarProjectorTest, ImportFallsBackToThePlainScanWhenTheArchiveYieldsNothing) {
@@ -147,37 +146,41 @@ TEST_F(RarProjectorTest, ImportFallsBackToThePlainScanWhenTheArchiveYieldsNothin
   // 5, but its bytes stand in the file for the plain scan.
   const auto movie = Movie("FWS", 4);
   WriteProjector(rar_writer::BuildArchiveFromMembers({{"direct.swf", movie, false}}, false));
-  MovieList list;
-  const ImportOutcome outcome = ImportProjector(input_, list);
-  EXPECT_EQ(outcome.kind, ProjectorKind::kPlain);
+  ImportResult result = ImportProjector(input_, options_);
+  EXPECT_EQ(result.kind, ProjectorKind::kPlain);
+  MovieList list = std::move(result.movies);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].frame_count, 4);
   EXPECT_TRUE(list[0].member_name.empty());
 
   WriteProjector(rar_writer::BuildArchiveFromMembers({{"m.swf", MemberDataWith(movie)}}, false));
-  EXPECT_EQ(ImportProjector(input_, list).kind, ProjectorKind::kRar);
+  result = ImportProjector(input_, options_);
+  EXPECT_EQ(result.kind, ProjectorKind::kRar);
+  list = std::move(result.movies);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].member_name, "m.swf");
   ExpectOnlyMovieFiles(list);
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
-TEST_F(RarProjectorTest, FailedCopyIsReportedAndLeavesNothingBehind) {
+// The archive is read where it lies in the input's image: with a file size
+// limit far below the archive's size, which no copy of it could pass, the
+// movie is still found, and only its own file is written.
+TEST_F(RarProjectorTest, ArchiveIsReadInMemoryWithoutATemporaryCopy) {
   std::vector<uint8_t> bulk(256 * 1024);
   for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
-  WriteProjector(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
-  RecordingMessageBoxes boxes;
+  WriteProjector(rar_writer::BuildArchiveFromMembers(
+      {{"big.bin", bulk, false}, {"m.swf", MemberDataWith(Movie("FWS", 3))}}, false));
   MovieList list;
-  bool result = true;
   {
-    testing::ScopedFileSizeLimit limit(64 * 1024);  // the archive copy fails part-way
-    result = ScanRarProjector(input_, &list);
+    testing::ScopedFileSizeLimit limit(64 * 1024);
+    EXPECT_NO_THROW(list = ScanRar());
   }
-  EXPECT_FALSE(result);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].icon, MessageIcon::kWarning);
-  EXPECT_TRUE(temp_.Entries().empty());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].frame_count, 3);
+  ExpectOnlyMovieFiles(list);
+  list.clear();
 }
 
 // Names the reader's lookup rule takes for one another (case, '/' and '_')
@@ -197,7 +200,7 @@ TEST_F(RarProjectorTest, MembersWithAlikeNamesEachYieldTheirOwnMovie) {
       EXPECT_EQ(list[i].frame_count, static_cast<int32_t>(i + 1));
       EXPECT_FALSE(list[i].damaged);
     }
-    ClearMovieList(&list);
+    list.clear();
   }
 }
 
@@ -236,7 +239,7 @@ TEST_F(RarProjectorTest, LengthTestUsesTheArchivePartsSize) {
     WriteProjector(archive);
     MovieList list = ScanRar();
     EXPECT_EQ(list.size(), declared <= 5 * kArchivePart ? 1u : 0u);
-    ClearMovieList(&list);
+    list.clear();
   }
 }
 
@@ -254,7 +257,7 @@ TEST_F(RarProjectorTest, LongTemporaryFolderPathStillYieldsTheMovies) {
   ::setenv("TMPDIR", temp_.path().c_str(), 1);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].frame_count, 6);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 // A member whose bytes fail their CRC-32 is still listed (its movie may be
@@ -274,20 +277,20 @@ TEST_F(RarProjectorTest, DamagedMembersAreMarkedAndOversizedOnesSkipped) {
   layout.blocks[1].file.file_crc ^= 0x100;
   layout.blocks[2].file.unp_size = 0xFFFFFFF0;
   WriteProjector(rar_writer::BuildArchive(layout));
-  RecordingMessageBoxes boxes;
   MovieList list = ScanRar();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].member_name, "sound.swf");
   EXPECT_FALSE(list[0].damaged);
   EXPECT_EQ(list[1].member_name, "damaged.swf");
   EXPECT_TRUE(list[1].damaged);
-  ASSERT_EQ(boxes.shown.size(), 2u);
-  EXPECT_NE(boxes.shown[0].text.find(u"damaged.swf"), std::u16string::npos);
-  EXPECT_NE(boxes.shown[1].text.find(u"huge.swf"), std::u16string::npos);
-  EXPECT_NE(boxes.shown[1].text.find(u"4294967280"), std::u16string::npos);
-  for (const auto& box : boxes.shown) EXPECT_EQ(box.icon, MessageIcon::kWarning);
+  ASSERT_EQ(notes_.size(), 2u);
+  EXPECT_EQ(notes_[0].kind, ImportNote::Kind::kDamagedMember);
+  EXPECT_EQ(notes_[0].member, "damaged.swf");
+  EXPECT_EQ(notes_[1].kind, ImportNote::Kind::kOversizedMember);
+  EXPECT_EQ(notes_[1].member, "huge.swf");
+  EXPECT_EQ(notes_[1].claimed_size, 4294967280u);
   ExpectOnlyMovieFiles(list);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 // Every member is extracted in one walk over the archive: the block headers
@@ -304,7 +307,7 @@ TEST_F(RarProjectorTest, ScanWalksTheArchiveOnce) {
   const uint64_t reads = rar_state().header_reads - before;
   EXPECT_EQ(list.size(), kMembers);
   EXPECT_LE(reads, 2 * (kMembers + 1));
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST(SwfExtensionTest, MatchesOnlyAFinalSwfExtensionInAnyCase) {

@@ -8,8 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/projector_scanner.h"
-#include "tests/testing/exact_copies_on.h"
+#include "core/projector_import.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
@@ -79,12 +78,12 @@ class RealMoviesTest : public ::testing::Test {
 
   MovieList Scan(const ProjectorBuilder& projector) {
     projector.WriteTo(input_);
-    MovieList list;
-    EXPECT_TRUE(ScanProjector(input_, &list));
+    MovieList list = ImportProjector(input_, options_).movies;
     std::filesystem::remove(input_);
     return list;
   }
 
+  ImportOptions options_;
   std::filesystem::path input_ = testing::UniqueInputPath("real-movies.exe");
   ScopedTempDir temp_;
   std::vector<Facts> facts_;
@@ -121,7 +120,7 @@ TEST_F(RealMoviesTest, EveryMovieIsFoundWithItsFactsAndWrittenBackFaithfully) {
     const size_t capacity = static_cast<size_t>(f.declared_length);
     EXPECT_EQ(Inflate(written, capacity), Inflate(movie, capacity)) << f.file;
   }
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
@@ -135,7 +134,7 @@ TEST_F(RealMoviesTest, HighlyCompressedMovieLastInTheFileIsRejected) {
   projector.Pad(60000);  // now a fifth of it lies inside the file
   MovieList list = Scan(projector);
   EXPECT_EQ(list.size(), 1u);
-  ClearMovieList(&list);
+  list.clear();
 }
 
 TEST_F(RealMoviesTest, EveryMoviePlacedLastBehindATrailerIsFoundExactly) {
@@ -143,7 +142,7 @@ TEST_F(RealMoviesTest, EveryMoviePlacedLastBehindATrailerIsFoundExactly) {
   // signature scan rejects some of them (those that inflate to more than five
   // times their stored size); the trailer finds every one, and the records
   // the signature scan does give are the same with and without the trailer.
-  testing::ExactCopiesOn exact_copies;
+  options_.keep_exact_copies = true;
   for (const auto& f : facts_) {
     SCOPED_TRACE(f.file);
     const auto movie = ProjectorBuilder::ReadFile(kMovies / f.file);
@@ -171,8 +170,8 @@ TEST_F(RealMoviesTest, EveryMoviePlacedLastBehindATrailerIsFoundExactly) {
       EXPECT_EQ(ProjectorBuilder::ReadFile(without_trailer[0].temp_path),
                 ProjectorBuilder::ReadFile(found.temp_path));
     }
-    ClearMovieList(&without_trailer);
-    ClearMovieList(&list);
+    without_trailer.clear();
+    list.clear();
   }
   EXPECT_TRUE(temp_.Entries().empty());
 }
@@ -209,7 +208,7 @@ TEST_F(RealMoviesTest, LzmaFormOfEveryMovieHasTheFactsOfItsOriginal) {
     EXPECT_EQ(HeaderFacts(found), HeaderFacts(f));
     EXPECT_EQ(ProjectorBuilder::ReadFile(found.temp_path), stored[found.movie_offset]);
   }
-  ClearMovieList(&list);
+  list.clear();
 }
 
 }  // namespace

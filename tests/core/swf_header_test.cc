@@ -14,14 +14,14 @@ namespace {
 struct Parsed {
   bool accepted;
   embed_headinf record;
-  InflatedBody inflated;
+  MovieBytes bytes;
 };
 
 Parsed Parse(const std::vector<uint8_t>& region, size_t at = 0, uint32_t image_size = 0) {
   Parsed parsed{};
   if (image_size == 0) image_size = static_cast<uint32_t>(region.size());
   parsed.accepted = ParseSwfHeader(region.data() + at, region.data() + region.size(), image_size,
-                                   parsed.record, parsed.inflated);
+                                   parsed.record, parsed.bytes);
   return parsed;
 }
 
@@ -55,8 +55,9 @@ TEST(SwfHeaderTest, ReadsTheFactsOfAPlainMovie) {
   EXPECT_EQ(std::make_tuple(r.x_min, r.x_max, r.y_min, r.y_max), std::make_tuple(0, 800, 0, 600));
   EXPECT_EQ(r.frame_rate, 12);
   EXPECT_EQ(r.frame_count, 300);
-  EXPECT_EQ(r.body, movie.data() + 8);
-  EXPECT_FALSE(parsed.inflated);
+  EXPECT_EQ(parsed.bytes.start, movie.data());
+  EXPECT_EQ(parsed.bytes.body, movie.data() + 8);
+  EXPECT_FALSE(parsed.bytes.inflated);
 }
 
 TEST(SwfHeaderTest, VersionByteMustBePositiveAsSignedByte) {
@@ -158,9 +159,9 @@ TEST(SwfHeaderTest, InflatesACompressedMovie) {
     ASSERT_TRUE(parsed.accepted) << signature;
     EXPECT_EQ(parsed.record.compressed, 1u);
     const auto body = InflatedBodyOf(CompressedSpec());
-    ASSERT_EQ(parsed.record.body_length, body.size());
-    EXPECT_EQ(parsed.record.body, parsed.inflated.get());
-    EXPECT_EQ(0, std::memcmp(parsed.record.body, body.data(), body.size()));
+    ASSERT_EQ(parsed.bytes.body_length, body.size());
+    EXPECT_EQ(parsed.bytes.body, parsed.bytes.inflated.get());
+    EXPECT_EQ(0, std::memcmp(parsed.bytes.body, body.data(), body.size()));
   }
   auto lower_f = BuildSwfMovie(Spec("fws"));
   EXPECT_EQ(Parse(lower_f).record.compressed, 0u);
@@ -171,9 +172,10 @@ TEST(SwfHeaderTest, CompressedCandidateThatIsNoZlibStreamIsRejectedWithoutBody) 
   movie[0] = 'C';  // a plain body behind a compressed signature
   auto parsed = Parse(movie);
   EXPECT_FALSE(parsed.accepted);
-  EXPECT_EQ(parsed.record.body, nullptr);
-  EXPECT_EQ(parsed.record.body_length, 0u);
-  EXPECT_FALSE(parsed.inflated);
+  EXPECT_EQ(parsed.bytes.start, nullptr);
+  EXPECT_EQ(parsed.bytes.body, nullptr);
+  EXPECT_EQ(parsed.bytes.body_length, 0u);
+  EXPECT_FALSE(parsed.bytes.inflated);
 }
 
 TEST(SwfHeaderTest, TruncatedStreamGivesTheBytesInflatedSoFar) {
@@ -188,8 +190,8 @@ TEST(SwfHeaderTest, TruncatedStreamGivesTheBytesInflatedSoFar) {
   movie.resize(movie.size() / 2);
   auto parsed = Parse(movie);
   ASSERT_TRUE(parsed.accepted);
-  EXPECT_GT(parsed.record.body_length, 0u);
-  EXPECT_LT(parsed.record.body_length, InflatedBodyOf(spec).size());
+  EXPECT_GT(parsed.bytes.body_length, 0u);
+  EXPECT_LT(parsed.bytes.body_length, InflatedBodyOf(spec).size());
 }
 
 TEST(SwfHeaderTest, DeclaredLengthSmallerThanTheBodyFillsTheBuffer) {
@@ -197,7 +199,7 @@ TEST(SwfHeaderTest, DeclaredLengthSmallerThanTheBodyFillsTheBuffer) {
   spec.declared_length = 40;
   auto parsed = Parse(BuildSwfMovie(spec));
   ASSERT_TRUE(parsed.accepted);
-  EXPECT_EQ(parsed.record.body_length, 40u);
+  EXPECT_EQ(parsed.bytes.body_length, 40u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "lang/builtin_texts.h"
+#include "platform/file_error.h"
 #include "tests/lang/test_files.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -116,7 +117,7 @@ TEST_F(LangCatalogTest, UnknownNameKeepsTheBuiltInTextsSilently) {
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
-TEST_F(LangCatalogTest, MissingDataFileIsReportedOnceAndBuiltInsStay) {
+TEST_F(LangCatalogTest, MissingDataFileIsKeptAsTheReasonAndBuiltInsStay) {
   WriteCatalog("<l><x elname=\"Deutsch\" ltransdatas=\"missing.txt\"/><x elname=\"NoFile\"/></l>");
   const struct {
     std::string_view ini;
@@ -129,12 +130,14 @@ TEST_F(LangCatalogTest, MissingDataFileIsReportedOnceAndBuiltInsStay) {
     FreeLangCatalog();
     boxes_.shown.clear();
     WriteSettings(c.ini);
-    EXPECT_FALSE(Catalog().HasTable());
+    const CLangCatalog& catalog = Catalog();
+    EXPECT_FALSE(catalog.HasTable());
     EXPECT_EQ(TranslateText(u"是"), u"是");
     EXPECT_EQ(LoadTranslatedString(kIdsNo), u"否");
-    ASSERT_EQ(boxes_.shown.size(), 1u) << c.ini;
-    EXPECT_EQ(boxes_.shown[0].text, c.report);
-    EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
+    const auto& error = catalog.LanguageLoadError();
+    ASSERT_TRUE(error.has_value()) << c.ini;
+    EXPECT_EQ(FileErrorReportText(*error), c.report);
+    EXPECT_TRUE(boxes_.shown.empty()) << "the program says it, not the catalogue";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/file_error.h"
 #include "tests/lang/test_files.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -131,25 +132,23 @@ TEST_F(DataFileTest, SplitterJoinsLinesAcrossPieces) {
   }
 }
 
-TEST_F(DataFileTest, MissingFileIsReportedWithItsPath) {
+TEST_F(DataFileTest, MissingFileIsKeptAsTheReasonWithItsPath) {
   const auto path = dir_.path() / "missing.txt";
   CTranslationTable table(path);
   EXPECT_EQ(table.m_loaded, 0);
-  ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].text, u"没有找到" + path.u16string() + u"。");
-  EXPECT_EQ(boxes_.shown[0].buttons, MessageButtons::kOk);
-  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
+  ASSERT_TRUE(table.load_error().has_value());
+  EXPECT_EQ(FileErrorReportText(*table.load_error()), u"没有找到" + path.u16string() + u"。");
+  EXPECT_TRUE(boxes_.shown.empty()) << "nothing is shown from here";
 }
 
 TEST_F(DataFileTest, OnlyRegularFilesAreRead) {
   const auto fifo = dir_.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const auto& path : {dir_.path(), fifo, std::filesystem::path("/dev/zero")}) {
-    boxes_.shown.clear();
     CTranslationTable table(path);
     EXPECT_EQ(table.m_loaded, 0);
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].text, path.u16string() + u"连接被拒绝。");
+    ASSERT_TRUE(table.load_error().has_value());
+    EXPECT_EQ(FileErrorReportText(*table.load_error()), path.u16string() + u"连接被拒绝。");
   }
 }
 

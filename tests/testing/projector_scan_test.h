@@ -1,13 +1,13 @@
-// Test fixture: scans a projector built in the test from an input file kept
+// Test fixture: imports a projector built in the test from an input file kept
 // outside the temporary folder, which the fixture redirects so that every
-// file the scan leaves behind can be seen.
+// file the import leaves behind can be seen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/projector_scanner.h"
+#include "core/projector_import.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
@@ -16,14 +16,18 @@ namespace pellucid::testing {
 
 class ProjectorScanTest : public ::testing::Test {
  protected:
-  MovieList Scan(const ProjectorBuilder& projector) {
+  // The movies of the projector, as the import of the two programs finds
+  // them with `options_`.
+  MovieList Scan(const ProjectorBuilder& projector) { return Import(projector).movies; }
+  ImportResult Import(const ProjectorBuilder& projector) {
     projector.WriteTo(input_);
-    MovieList list;
-    EXPECT_TRUE(ScanProjector(input_, &list));
-    return list;
+    ImportResult result = ImportProjector(input_, options_);
+    EXPECT_TRUE(result.readable);
+    return result;
   }
   ~ProjectorScanTest() override { std::filesystem::remove(input_); }
 
+  ImportOptions options_;
   // Named before TMPDIR is redirected, so inputs stay out of the watched folder.
   std::filesystem::path input_ = UniqueInputPath("pellucid-scan-input.exe");
   ScopedTempDir temp_;
