@@ -52,6 +52,7 @@ struct Extraction {
   int result = 0;
   bool data_null = true;
   Bytes data;
+  friend bool operator==(const Extraction&, const Extraction&) = default;
 };
 
 // Turns the results of one rar_extract_member* call into an Extraction.
@@ -90,6 +91,7 @@ struct Walked {
   int outcome = -1;
   bool data_null = true;
   Bytes data;
+  friend bool operator==(const Walked&, const Walked&) = default;
 };
 
 using Chooser = std::function<int(const rar_member_entry&)>;
