@@ -105,7 +105,7 @@ bool rar_check_marker(rar_reader_state& state) {
 
 bool rar_skip_main_header_rest(rar_reader_state& state) {
   if (!state.archive.open) return false;
-  // At least the marker's 7 bytes: main_bytes_read is 13 behind them.
+  // head_size counts the main header's bytes already read.
   const int64_t first_block = Tell(state.archive) + state.main_head_size - state.main_bytes_read;
   rar_seek(state, first_block);
   return true;

@@ -14,8 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Options of one reading operation (formerly process-wide settings). The
-// path-based functions use the defaults.
+// Options of one reading operation. The path-based functions use the defaults.
 struct rar_read_options {
   // Members whose unp_size is above this are RAR_MEMBER_TOO_LARGE (and fail
   // rar_extract_member*): a header's claimed size is not trusted with memory.
@@ -99,8 +98,9 @@ int rar_extract_members(const char* archive_path,
                         int (*take)(const rar_walked_member* member, void* context), void* context);
 
 // The same three operations on the archive_size bytes of an archive at
-// `archive` (null only with archive_size 0). Every read stays within those
-// bytes; an archive cut short behaves as a file of that length would.
+// `archive`, with the same results. Every read stays within those bytes; an
+// archive cut short behaves as a file of that length would. A null archive
+// with a nonzero size fails as a file that cannot be opened does.
 // Options may be null for the defaults. rar_extract_member_in_memory always
 // walks from the first block: it keeps no resume point between calls.
 int rar_list_members_in_memory(const unsigned char* archive, size_t archive_size,
