@@ -1,6 +1,7 @@
 #include "rar/rar_archive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "rar/rar_byte_reader.h"
@@ -16,8 +17,19 @@ constexpr uint8_t kRarMarker[kMarkerSize] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x0
 constexpr uint8_t kHollinMarker[kMarkerSize] = {'H', 'o', 'l', 'l', 'i', 'n', '!'};
 constexpr uint8_t kOldMarker[4] = {'R', 'E', '~', '^'};
 
-size_t ReadBytes(std::FILE* file, uint8_t* destination, size_t count) {
-  return file == nullptr ? 0 : std::fread(destination, 1, count, file);
+std::atomic<uint64_t> g_header_reads{0};
+
+// Copies up to `count` bytes from the read position on; fewer at the end.
+size_t ReadBytes(rar_archive_source& source, uint8_t* destination, size_t count) {
+  if (!source.open || source.position >= source.size) return 0;
+  count = std::min(count, source.size - source.position);
+  std::memcpy(destination, source.data + source.position, count);
+  source.position += count;
+  return count;
+}
+
+int64_t Tell(const rar_archive_source& source) {
+  return source.open ? static_cast<int64_t>(source.position) : -1;
 }
 
 void DecodeBlockRecord(const uint8_t (&record)[kBlockRecordSize], rar_block_summary& block,
@@ -55,15 +67,12 @@ uint32_t ReadMemberName(rar_reader_state& state) {
 
 }  // namespace
 
-bool rar_open_archive(rar_reader_state& state) {
-  state.archive = std::fopen(state.archive_path.c_str(), "rb");
-  if (state.archive == nullptr) RAR_LOG("Error opening file.");
-  return state.archive != nullptr;
+uint64_t rar_header_reads() {
+  return g_header_reads.load(std::memory_order_relaxed);
 }
 
 void rar_close_archive(rar_reader_state& state) {
-  if (state.archive != nullptr) std::fclose(state.archive);
-  state.archive = nullptr;
+  state.archive.open = false;
 }
 
 bool rar_check_marker(rar_reader_state& state) {
@@ -95,8 +104,11 @@ bool rar_check_marker(rar_reader_state& state) {
 }
 
 bool rar_skip_main_header_rest(rar_reader_state& state) {
-  int64_t extra = int64_t{state.main_head_size} - state.main_bytes_read;
-  return state.archive != nullptr && fseeko(state.archive, extra, SEEK_CUR) == 0;
+  if (!state.archive.open) return false;
+  // head_size counts the main header's bytes already read.
+  const int64_t first_block = Tell(state.archive) + state.main_head_size - state.main_bytes_read;
+  rar_seek(state, first_block);
+  return true;
 }
 
 int rar_next_member_block(rar_reader_state& state) {
@@ -104,11 +116,11 @@ int rar_next_member_block(rar_reader_state& state) {
   uint8_t record[kBlockRecordSize];
   size_t count = 0;
   for (;;) {
-    state.block_start = state.archive == nullptr ? -1 : ftello(state.archive);
+    state.block_start = Tell(state.archive);
     if (state.block_start < 0) return 0;
     std::memset(record, 0, sizeof record);
     count = ReadBytes(state.archive, record, kBlockRecordSize);
-    ++state.header_reads;
+    g_header_reads.fetch_add(1, std::memory_order_relaxed);
     DecodeBlockRecord(record, state.block, state.file);
     state.header_crc = rar_crc32_update(state.crc_table, 0xFFFFFFFFu, record + 2, 30);
     if (count == 0) break;
@@ -116,7 +128,11 @@ int rar_next_member_block(rar_reader_state& state) {
     state.block_end = state.block_start + state.block.head_size;
     if (state.block.head_flags & kRarLongBlock) state.block_end += state.block.pack_size;
     if (state.block.head_type == kRarFileHeader || state.block.head_type == kRarSubBlock) break;
-    if (!rar_seek(state, state.block_end)) return 0;
+    // A block that reaches past the end leaves nothing behind it.
+    if (!rar_seek(state, state.block_end)) {
+      count = 0;
+      break;
+    }
   }
   if (count > 0 && state.block.head_type == kRarFileHeader) {
     // A file header cut short by the end of the file has no trustworthy
@@ -130,7 +146,13 @@ int rar_next_member_block(rar_reader_state& state) {
 }
 
 bool rar_seek(rar_reader_state& state, int64_t position) {
-  return state.archive != nullptr && fseeko(state.archive, position, SEEK_SET) == 0;
+  rar_archive_source& source = state.archive;
+  if (source.open && position >= 0 && static_cast<uint64_t>(position) <= source.size) {
+    source.position = static_cast<size_t>(position);
+    return true;
+  }
+  source.position = source.size;
+  return false;
 }
 
 uint32_t rar_read_packed(rar_reader_state& state, uint8_t* destination, uint32_t requested) {

@@ -19,15 +19,16 @@
 
 #include "rar/rar_state.h"
 
-// Opens state.archive_path for reading. Logs and returns false on failure.
-bool rar_open_archive(rar_reader_state& state);
+// The archive source reads nothing more once closed.
 void rar_close_archive(rar_reader_state& state);
 
-// Reads the marker and the main header from offset 0. Logs and returns false
-// when the file is not an archive this reader handles.
+// Reads the marker and the main header from offset 0. Logs, closes the
+// source and returns false when it is not an archive this reader handles.
 bool rar_check_marker(rar_reader_state& state);
 
-// Moves to the first block, behind the main header's extra bytes.
+// Moves to the first block, behind the main header's extra bytes. A main
+// header that claims more bytes than the archive holds leaves the position at
+// the end, where no block follows.
 bool rar_skip_main_header_rest(rar_reader_state& state);
 
 // Reads the next file header or sub-block, passing over other blocks.
@@ -36,6 +37,9 @@ bool rar_skip_main_header_rest(rar_reader_state& state);
 // further member follows. A sub-block leaves the stream at its start.
 int rar_next_member_block(rar_reader_state& state);
 
+// Moves the read position to `position`. A position beyond the end (or a
+// closed source) fails and leaves the read position at the end, so that what
+// follows reads nothing.
 bool rar_seek(rar_reader_state& state, int64_t position);
 
 // Reads up to min(requested, packed bytes left) packed bytes from the

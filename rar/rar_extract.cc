@@ -19,20 +19,21 @@ namespace {
 // In a solid archive, goes on from where the last extraction stopped when
 // that gives the same result; otherwise the walk starts at the first block.
 bool ResumeSolidWalk(rar_reader_state& state, rar_solid_resume& resume) {
-  if (resume.Applies(state) && resume.Restore(state)) return true;
+  if (resume.Applies(state.wanted_name) && resume.Restore(state)) return true;
   resume.Clear();
   return false;
 }
 
-int ExtractionLoop(rar_reader_state& state) {
+int ExtractionLoop(rar_reader_state& state, rar_solid_resume* resume) {
   state.wanted = false;
   if (!rar_open_for_walk(state)) return 0;
   bool solid = (state.main_flags & kRarMainSolid) != 0;
-  rar_solid_resume& resume = rar_resume_point();
-  if (solid) {
-    ResumeSolidWalk(state, resume);
-  } else {
-    resume.Clear();
+  if (resume != nullptr) {
+    if (solid) {
+      ResumeSolidWalk(state, *resume);
+    } else {
+      resume->Clear();
+    }
   }
   for (;;) {
     if (rar_next_member_block(state) <= 0) return 0;
@@ -41,7 +42,7 @@ int ExtractionLoop(rar_reader_state& state) {
       return 0;
     }
     state.wanted = rar_names_match(state.wanted_name, state.member_name);
-    if (solid) resume.NoteMember(state.member_name);
+    if (solid && resume != nullptr) resume->NoteMember(state.member_name);
     if (state.wanted && !rar_member_size_allowed(state)) {
       RAR_LOG("member too large: %u bytes", state.file.unp_size);
       return 0;
@@ -55,25 +56,33 @@ int ExtractionLoop(rar_reader_state& state) {
 
 }  // namespace
 
-int rar_extract_member(const char* archive_path, const char* member_name, unsigned char** data,
-                       uint32_t* size) {
-  rar_reader_state& state = rar_state();
-  rar_start_operation(state);
-  state.archive_path = archive_path;
+int rar_extract_named(const rar_archive_source& archive, const rar_read_options* options,
+                      const char* label, const char* member_name, rar_solid_resume* resume,
+                      unsigned char** data, uint32_t* size) {
+  if (data != nullptr) *data = nullptr;
+  if (size != nullptr) *size = 0;
+  std::unique_ptr<rar_reader_state> owned = rar_new_state();
+  if (!owned) {
+    if (resume != nullptr) resume->Clear();
+    return 0;
+  }
+  rar_reader_state& state = *owned;
+  rar_start_operation(state, archive, options, label);
   rar_copy_text(state.wanted_name, sizeof state.wanted_name, member_name);
   state.password[0] = '\0';
   state.output = nullptr;
   uint32_t delivered = 0;
   state.output_size = &delivered;
-  RAR_LOG("Extracting >%s< from >%s< (password is >%s<)...", state.wanted_name,
-          state.archive_path.c_str(), state.password);
+  RAR_LOG("Extracting >%s< from >%s< (password is >%s<)...", state.wanted_name, state.archive_label,
+          state.password);
 
-  int result = ExtractionLoop(state);
-  rar_solid_resume& resume = rar_resume_point();
-  if (result == 1 && (state.main_flags & kRarMainSolid) != 0) {
-    resume.Save(state);  // takes over the window
-  } else {
-    resume.Clear();
+  int result = ExtractionLoop(state, resume);
+  if (resume != nullptr) {
+    if (result == 1 && (state.main_flags & kRarMainSolid) != 0) {
+      resume->Save(state);  // takes over the window
+    } else {
+      resume->Clear();
+    }
   }
   rar_end_operation(state);
   if (result == 1) {
@@ -94,4 +103,11 @@ int rar_extract_member(const char* archive_path, const char* member_name, unsign
   state.output = nullptr;
   state.output_size = nullptr;
   return result;
+}
+
+int rar_extract_member_in_memory(const unsigned char* archive, size_t archive_size,
+                                 const rar_read_options* options, const char* member_name,
+                                 unsigned char** data, uint32_t* size) {
+  return rar_extract_named(rar_source_over(archive, archive_size), options, "(archive in memory)",
+                           member_name, nullptr, data, size);
 }

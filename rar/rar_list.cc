@@ -7,7 +7,6 @@
 #include "rar/rar_member.h"
 #include "rar/rar_operation.h"
 #include "rar/rar_reader.h"
-#include "rar/rar_solid_resume.h"
 #include "rar/rar_state.h"
 
 namespace {
@@ -49,14 +48,11 @@ int LinkMembers(rar_reader_state& state, rar_member_entry** head) {
 
 }  // namespace
 
-int rar_list_members(const char* archive_path, rar_member_entry** head) {
-  rar_reader_state& state = rar_state();
-  // A listing starts a new round of extractions; an archive rewritten in
-  // place within one tick of the file system's clock could otherwise pass for
-  // the one an earlier extraction stopped in.
-  rar_resume_point().Clear();
-  rar_start_operation(state);
-  state.archive_path = archive_path;
+int rar_list_source(const rar_archive_source& archive, const char* label, rar_member_entry** head) {
+  std::unique_ptr<rar_reader_state> owned = rar_new_state();
+  if (!owned) return 0;
+  rar_reader_state& state = *owned;
+  rar_start_operation(state, archive, nullptr, label);
   if (!rar_open_for_walk(state)) {
     rar_end_operation(state);
     return 0;
@@ -65,4 +61,9 @@ int rar_list_members(const char* archive_path, rar_member_entry** head) {
   int count = LinkMembers(state, head);
   rar_end_operation(state);
   return count;
+}
+
+int rar_list_members_in_memory(const unsigned char* archive, size_t archive_size,
+                               rar_member_entry** head) {
+  return rar_list_source(rar_source_over(archive, archive_size), "(archive in memory)", head);
 }

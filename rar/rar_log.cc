@@ -9,11 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
 
+// Shared by every thread that reads archives: each access holds `mutex`,
+// which also keeps one message's lines together in the file.
 struct LogState {
+  std::mutex mutex;
   bool first_call = true;
   bool enabled = false;
   std::chrono::steady_clock::time_point start_tick;
@@ -61,6 +65,7 @@ const char* BaseName(const char* path) {
 
 void rar_log_start() {
   LogState& log = Log();
+  std::lock_guard<std::mutex> lock(log.mutex);
   if (!log.first_call) return;
   log.first_call = false;
   log.start_tick = std::chrono::steady_clock::now();
@@ -76,6 +81,7 @@ void rar_log_start() {
 
 void rar_log_message(unsigned line, const char* source_file, const char* format, ...) {
   LogState& log = Log();
+  std::lock_guard<std::mutex> lock(log.mutex);
   if (!log.enabled) return;
   LogFile file = OpenLogFile(log.path, false);
   if (!file) return;
@@ -91,5 +97,10 @@ void rar_log_message(unsigned line, const char* source_file, const char* format,
 }
 
 void rar_log_restart() {
-  Log() = LogState{};
+  LogState& log = Log();
+  std::lock_guard<std::mutex> lock(log.mutex);
+  log.first_call = true;
+  log.enabled = false;
+  log.start_tick = {};
+  log.path.clear();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 // Opens the log on the first call of the process; later calls do nothing.
+// Every function here may be called from several threads at once.
 void rar_log_start();
 
 // Appends one message (printf format) from the given source line and file.

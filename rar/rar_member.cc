@@ -13,8 +13,6 @@ namespace {
 // The first piece of a member's output; it doubles from there.
 constexpr uint32_t kFirstOutputCapacity = 64 * 1024;
 
-uint32_t g_member_limit = 512u << 20;
-
 bool VersionAccepted(uint8_t unp_ver) {
   return unp_ver >= 13 && unp_ver <= 29;
 }
@@ -42,16 +40,8 @@ void ReadStoredMember(rar_reader_state& state) {
 
 }  // namespace
 
-void rar_set_member_limit(uint32_t bytes) {
-  g_member_limit = bytes;
-}
-
-uint32_t rar_member_limit() {
-  return g_member_limit;
-}
-
 bool rar_member_size_allowed(const rar_reader_state& state) {
-  return state.file.unp_size <= g_member_limit;
+  return state.file.unp_size <= state.options.member_limit;
 }
 
 bool rar_begin_output(rar_reader_state& state) {

@@ -2,14 +2,37 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "rar/rar_archive.h"
 #include "rar/rar_crc32.h"
 #include "rar/rar_log.h"
 
-void rar_start_operation(rar_reader_state& state) {
+std::unique_ptr<rar_reader_state> rar_new_state() {
+  std::unique_ptr<rar_reader_state> state(new (std::nothrow) rar_reader_state());
+  if (!state) {
+    rar_log_start();
+    RAR_LOG("Can't allocate memory for the reader's state!");
+  }
+  return state;
+}
+
+void rar_start_operation(rar_reader_state& state, const rar_archive_source& archive,
+                         const rar_read_options* options, const char* label) {
   rar_log_start();
   rar_build_crc_table(state.crc_table);
+  state.archive = archive;
+  state.archive.position = 0;
+  state.options = options != nullptr ? *options : rar_read_options{};
+  state.archive_label = label;
+}
+
+rar_archive_source rar_source_over(const unsigned char* data, size_t size) {
+  rar_archive_source source;
+  source.data = data;
+  source.size = data != nullptr ? size : 0;
+  source.open = data != nullptr || size == 0;
+  return source;
 }
 
 void rar_copy_text(char* buffer, unsigned capacity, const char* text) {
@@ -20,7 +43,11 @@ void rar_copy_text(char* buffer, unsigned capacity, const char* text) {
 }
 
 bool rar_open_for_walk(rar_reader_state& state) {
-  if (!rar_open_archive(state) || !rar_check_marker(state)) return false;
+  if (!state.archive.open) {
+    RAR_LOG("Error opening file.");
+    return false;
+  }
+  if (!rar_check_marker(state)) return false;
   // Zeroed from the start, so the first fresh member need not clear it.
   state.window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
   state.window_dirty = 0;

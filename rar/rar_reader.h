@@ -1,14 +1,28 @@
-// Reader of RAR 2.x archives: lists the members of an archive file and
-// extracts one member into memory. Plain single-volume archives (marker at
-// offset 0), normal and solid; RAR 2.0 compression (LZ and multimedia modes)
-// and stored members.
+// Reader of RAR 2.x archives: lists the members of an archive and extracts
+// members into memory. Plain single-volume archives (marker at offset 0),
+// normal and solid; RAR 2.0 compression (LZ and multimedia modes) and stored
+// members.
 //
 // The interface is C-style with 8-bit paths and names. Everything it hands
 // out is allocated with malloc and belongs to the caller, who frees it with
-// free. The reader keeps one process-wide state: calls must not overlap.
+// free. Every function reads either an archive file by path or the bytes of
+// an archive in memory (only read, never kept past the call). Each call keeps
+// its own reader state, so calls may run on several threads at once, on
+// different buffers or on the same one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// Options of one reading operation. The path-based functions use the defaults.
+struct rar_read_options {
+  // Members whose unp_size is above this are RAR_MEMBER_TOO_LARGE (and fail
+  // rar_extract_member*): a header's claimed size is not trusted with memory.
+  uint32_t member_limit = 512u << 20;
+  // Decode a fresh wanted member straight into its output rather than staging
+  // it in the window; both give the same bytes.
+  bool direct_output = true;
+};
 
 // One archive member, in a singly linked list in archive order.
 struct rar_member_entry {
@@ -37,13 +51,14 @@ int rar_list_members(const char* archive_path, rar_member_entry** head);
 // delivered (at most unp_size); returns 0 on failure with *data null and
 // *size 0. The bytes are not checked against the member's CRC-32; a member
 // larger than the member limit fails.
+//
+// Repeated calls on the same solid archive file go on from where the
+// previous one stopped while the file is unchanged (same path, device,
+// inode, size, modification and change times), so extracting every member
+// one by one decodes each once. rar_list_members and rar_extract_members
+// forget that point.
 int rar_extract_member(const char* archive_path, const char* member_name, unsigned char** data,
                        uint32_t* size);
-
-// Members whose unp_size is above this many bytes are not extracted (512 MiB
-// unless set otherwise): a header's claimed size is not trusted with memory.
-void rar_set_member_limit(uint32_t bytes);
-uint32_t rar_member_limit();
 
 // What rar_extract_members does with a member, as its caller chooses.
 enum rar_member_choice {
@@ -81,3 +96,23 @@ struct rar_walked_member {
 int rar_extract_members(const char* archive_path,
                         int (*choose)(const rar_member_entry* entry, unsigned index, void* context),
                         int (*take)(const rar_walked_member* member, void* context), void* context);
+
+// The same three operations on the archive_size bytes of an archive at
+// `archive`, with the same results. Every read stays within those bytes; an
+// archive cut short behaves as a file of that length would. A null archive
+// with a nonzero size fails as a file that cannot be opened does.
+// Options may be null for the defaults. rar_extract_member_in_memory always
+// walks from the first block: it keeps no resume point between calls.
+int rar_list_members_in_memory(const unsigned char* archive, size_t archive_size,
+                               rar_member_entry** head);
+int rar_extract_member_in_memory(const unsigned char* archive, size_t archive_size,
+                                 const rar_read_options* options, const char* member_name,
+                                 unsigned char** data, uint32_t* size);
+int rar_extract_members_in_memory(const unsigned char* archive, size_t archive_size,
+                                  const rar_read_options* options,  // null: defaults
+                                  int (*choose)(const rar_member_entry*, unsigned, void*),
+                                  int (*take)(const rar_walked_member*, void*), void* context);
+
+// Block records read by all operations of the process so far: a statistic
+// that lets tests and benchmarks see how often archives are walked.
+uint64_t rar_header_reads();

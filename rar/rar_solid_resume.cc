@@ -2,37 +2,32 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "rar/rar_archive.h"
 #include "rar/rar_member_name.h"
+
+bool rar_file_identity::operator==(const rar_file_identity& other) const {
+  return path == other.path && device == other.device && inode == other.inode &&
+         size == other.size && modified.tv_sec == other.modified.tv_sec &&
+         modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+         changed.tv_nsec == other.changed.tv_nsec;
+}
 
 void rar_solid_resume::WindowFree::operator()(uint8_t* window) const {
   std::free(window);
 }
 
-bool rar_solid_resume::SameIdentity(const Identity& a, const Identity& b) {
-  return a.path == b.path && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-         a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+void rar_solid_resume::Identify(const rar_file_identity& identity) {
+  if (identity == identity_) return;
+  Clear();
+  identity_ = identity;
 }
 
-bool rar_solid_resume::ReadIdentity(const rar_reader_state& state, Identity& identity) {
-  struct stat info {};
-  if (state.archive == nullptr || ::fstat(fileno(state.archive), &info) != 0) return false;
-  identity.path = state.archive_path;
-  identity.device = info.st_dev;
-  identity.inode = info.st_ino;
-  identity.size = info.st_size;
-  identity.modified = info.st_mtim;
-  identity.changed = info.st_ctim;
-  return true;
-}
-
-bool rar_solid_resume::Applies(const rar_reader_state& state) const {
-  Identity now;
-  if (!valid_ || !ReadIdentity(state, now) || !SameIdentity(now, identity_)) return false;
+bool rar_solid_resume::Applies(const char* wanted_name) const {
+  if (!valid_) return false;
   for (const std::string& name : walked_names_) {
-    if (rar_names_match(state.wanted_name, name.c_str())) return false;
+    if (rar_names_match(wanted_name, name.c_str())) return false;
   }
   return true;
 }
@@ -49,10 +44,6 @@ bool rar_solid_resume::Restore(rar_reader_state& state) {
 }
 
 void rar_solid_resume::Save(rar_reader_state& state) {
-  if (!ReadIdentity(state, identity_)) {
-    Clear();
-    return;
-  }
   next_block_ = state.block_end;
   file_ = state.file;
   if (!decoder_) decoder_ = std::make_unique<rar_decoder_state>();
@@ -69,7 +60,40 @@ void rar_solid_resume::Clear() {
   walked_names_.clear();
 }
 
-rar_solid_resume& rar_resume_point() {
-  static rar_solid_resume resume;
-  return resume;
+namespace {
+
+struct ResumeSlot {
+  std::mutex mutex;
+  std::unique_ptr<rar_solid_resume> point;
+  uint64_t generation = 0;  // counts the times the point was forgotten
+};
+
+ResumeSlot& Slot() {
+  static ResumeSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+rar_resume_loan rar_take_resume_point() {
+  ResumeSlot& slot = Slot();
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  return {std::move(slot.point), slot.generation};
+}
+
+void rar_return_resume_point(rar_resume_loan loan) {
+  ResumeSlot& slot = Slot();
+  std::unique_ptr<rar_solid_resume> dropped;  // freed outside the lock
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (loan.generation != slot.generation) return;
+  dropped = std::move(slot.point);
+  slot.point = std::move(loan.point);
+}
+
+void rar_forget_resume_point() {
+  ResumeSlot& slot = Slot();
+  std::unique_ptr<rar_solid_resume> dropped;
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  dropped = std::move(slot.point);
+  ++slot.generation;
 }

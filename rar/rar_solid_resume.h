@@ -12,6 +12,9 @@
 // "Unchanged" is judged by path, device, inode, size and the modification
 // and change times; listing an archive forgets the point, so a new round of
 // list-then-extract never relies on timestamps alone.
+//
+// Only the path-based extraction keeps a point: the process holds one, which
+// an extraction takes out for its run and puts back afterwards.
 #pragma once
 
 #include <sys/stat.h>
@@ -22,12 +25,26 @@
 
 #include "rar/rar_state.h"
 
+// What tells one archive file from another, or from itself rewritten.
+struct rar_file_identity {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+
+  bool operator==(const rar_file_identity& other) const;
+};
+
 class rar_solid_resume {
  public:
-  // True when `state` has just opened the same archive as the saved point,
-  // unchanged, and no member walked before that point answers to the wanted
-  // name (the first member of a name is the one extracted).
-  bool Applies(const rar_reader_state& state) const;
+  // Forgets the saved point unless it was kept for an archive of this
+  // identity, whose point it then becomes.
+  void Identify(const rar_file_identity& identity);
+
+  // True when a point is saved and no member walked before it answers to
+  // the wanted name (the first member of a name is the one extracted).
+  bool Applies(const char* wanted_name) const;
 
   // Puts the saved decoder state, window and walk position back into `state`.
   // Returns false when the archive cannot be positioned there.
@@ -43,18 +60,8 @@ class rar_solid_resume {
   void Clear();
 
  private:
-  struct Identity {
-    std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{}, changed{};
-  };
-  static bool SameIdentity(const Identity& a, const Identity& b);
-  static bool ReadIdentity(const rar_reader_state& state, Identity& identity);
-
   bool valid_ = false;
-  Identity identity_;
+  rar_file_identity identity_;
   int64_t next_block_ = 0;
   rar_file_header file_;
   std::unique_ptr<rar_decoder_state> decoder_;
@@ -66,5 +73,13 @@ class rar_solid_resume {
   std::vector<std::string> walked_names_;
 };
 
-// The process's one resume point, beside the one reader state.
-rar_solid_resume& rar_resume_point();
+// The process's resume point for the path-based extraction, taken out for
+// one extraction (empty when another holds it) and put back after it.
+// Forgetting it makes a point taken before then not come back.
+struct rar_resume_loan {
+  std::unique_ptr<rar_solid_resume> point;
+  uint64_t generation = 0;
+};
+rar_resume_loan rar_take_resume_point();
+void rar_return_resume_point(rar_resume_loan loan);
+void rar_forget_resume_point();

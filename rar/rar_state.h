@@ -1,16 +1,17 @@
-// The reader's one process-wide state record, shared by the archive walk, the
-// extraction driver and the decompressor. Not re-entrant: calls must not
-// overlap. The decompressor's part carries over from member to member within
-// one extraction, so a solid archive's members continue one another.
+// The state record of one reading operation, shared by the archive walk, the
+// extraction driver and the decompressor. Each operation owns its own record,
+// so operations on different threads never share one. The decompressor's part
+// carries over from member to member within one extraction, so a solid
+// archive's members continue one another.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "rar/rar_audio.h"
 #include "rar/rar_bit_input.h"
 #include "rar/rar_decode_table.h"
+#include "rar/rar_reader.h"
 
 constexpr uint32_t kRarWindowSize = 0x100000;
 constexpr uint32_t kRarWindowMask = kRarWindowSize - 1;
@@ -63,11 +64,21 @@ struct rar_decoder_state {
   int32_t shared_delta = 0;
 };
 
+// The archive's bytes (borrowed from the caller) and the read position in
+// them. The position never leaves [0, size]; a closed source reads nothing.
+struct rar_archive_source {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t position = 0;
+  bool open = false;  // false: the archive could not be read, or has been closed
+};
+
 struct rar_reader_state {
-  std::string archive_path;  // any length the file system takes
+  const char* archive_label = "";  // names the archive in the log
   char wanted_name[kRarMaxNameSize + 1] = {};
   char password[256] = {};  // always empty: the reader takes no password
-  std::FILE* archive = nullptr;
+  rar_archive_source archive;
+  rar_read_options options;
 
   uint16_t main_flags = 0;
   uint16_t main_head_size = 0;
@@ -99,14 +110,7 @@ struct rar_reader_state {
   uint32_t packed_left = 0;
   rar_decoder_state decoder;
   uint32_t crc_table[256] = {};
-
-  // Block records read since the process started; lets tests see how often
-  // an archive is walked.
-  uint64_t header_reads = 0;
 };
-
-// The one state record of the process.
-rar_reader_state& rar_state();
 
 constexpr uint16_t kRarMainSolid = 0x0008;
 constexpr uint16_t kRarLongBlock = 0x8000;

@@ -237,7 +237,7 @@ inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
 bool DirectOutputApplies(const rar_reader_state& state) {
   uint32_t unp_size = state.file.unp_size;
   // Above INT32_MAX bytes_to_go starts negative and the window path decodes nothing.
-  return rar_unpack_settings().direct_output && state.wanted && state.output != nullptr &&
+  return state.options.direct_output && state.wanted && state.output != nullptr &&
          *state.output_size == 0 && unp_size > kDirectTailRoom &&
          unp_size <= static_cast<uint32_t>(INT32_MAX);
 }
@@ -371,9 +371,4 @@ void rar_unpack_member(rar_reader_state& state) {
   MarkWindowWritten(state, start, RunMainLoop(state));
   LookAheadForTables(state);
   rar_flush_window(state);
-}
-
-rar_unpack_tuning& rar_unpack_settings() {
-  static rar_unpack_tuning tuning;
-  return tuning;
 }

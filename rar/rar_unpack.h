@@ -8,17 +8,11 @@
 
 #include "rar/rar_state.h"
 
-// How rar_unpack_member works where it has a choice; every choice gives the
-// same bytes and leaves the same decoder state and window.
-struct rar_unpack_tuning {
-  // A wanted member that starts fresh is decoded straight into the output
-  // buffer rather than staged in the window (which receives the member's
-  // last 1 MiB afterwards).
-  bool direct_output = true;
-};
-rar_unpack_tuning& rar_unpack_settings();
-
-// Decodes one member: packed_left = pack_size and the output set up by the caller.
+// Decodes one member: packed_left = pack_size and the output set up by the
+// caller. With state.options.direct_output a wanted member that starts fresh
+// is decoded straight into the output buffer rather than staged in the
+// window (which receives the member's last 1 MiB afterwards); either way
+// gives the same bytes and leaves the same decoder state and window.
 void rar_unpack_member(rar_reader_state& state);
 
 // Moves the buffer's last 32 bytes to its start and reads new packed bytes behind them.

@@ -8,7 +8,6 @@
 #include "rar/rar_member.h"
 #include "rar/rar_operation.h"
 #include "rar/rar_reader.h"
-#include "rar/rar_solid_resume.h"
 #include "rar/rar_state.h"
 
 namespace {
@@ -81,19 +80,25 @@ int Walk(rar_reader_state& state, const WalkCallbacks& callbacks) {
 
 }  // namespace
 
-int rar_extract_members(const char* archive_path,
-                        int (*choose)(const rar_member_entry* entry, unsigned index, void* context),
-                        int (*take)(const rar_walked_member* member, void* context),
-                        void* context) {
-  rar_reader_state& state = rar_state();
-  // The walk leaves the decoder elsewhere than a saved resume point expects.
-  rar_resume_point().Clear();
-  rar_start_operation(state);
-  state.archive_path = archive_path;
+int rar_walk_source(const rar_archive_source& archive, const rar_read_options* options,
+                    const char* label, int (*choose)(const rar_member_entry*, unsigned, void*),
+                    int (*take)(const rar_walked_member*, void*), void* context) {
+  std::unique_ptr<rar_reader_state> owned = rar_new_state();
+  if (!owned) return -1;
+  rar_reader_state& state = *owned;
+  rar_start_operation(state, archive, options, label);
   state.password[0] = '\0';
   state.wanted = false;
   int count = -1;
   if (rar_open_for_walk(state)) count = Walk(state, {choose, take, context});
   rar_end_operation(state);
   return count;
+}
+
+int rar_extract_members_in_memory(const unsigned char* archive, size_t archive_size,
+                                  const rar_read_options* options,
+                                  int (*choose)(const rar_member_entry*, unsigned, void*),
+                                  int (*take)(const rar_walked_member*, void*), void* context) {
+  return rar_walk_source(rar_source_over(archive, archive_size), options, "(archive in memory)",
+                         choose, take, context);
 }

@@ -2,11 +2,9 @@
 // content (compressed by zlib at level 6), in MB/s of output. The "ratio"
 // counter is ours divided by zlib's: 1.0 or more means at least as fast.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -14,7 +12,6 @@
 #include <vector>
 
 #include "rar/rar_reader.h"
-#include "rar/rar_unpack.h"
 #include "tests/rar_writer/rar_writer.h"
 
 namespace {
@@ -64,19 +61,14 @@ Bytes BinaryContent() {
 
 struct Fixture {
   Bytes content;
-  std::string archive_path;
+  Bytes archive;
   Bytes deflated;
 };
 
-Fixture MakeFixture(const Bytes& content, const char* name) {
+Fixture MakeFixture(const Bytes& content) {
   Fixture fixture;
   fixture.content = content;
-  Bytes archive = pellucid::rar_writer::BuildArchiveFromMembers({{"member", content}}, false);
-  fixture.archive_path =
-      std::string("/tmp/rar_bench_") + name + "_" + std::to_string(::getpid()) + ".rar";
-  std::FILE* file = std::fopen(fixture.archive_path.c_str(), "wb");
-  std::fwrite(archive.data(), 1, archive.size(), file);
-  std::fclose(file);
+  fixture.archive = pellucid::rar_writer::BuildArchiveFromMembers({{"member", content}}, false);
   uLongf size = compressBound(content.size());
   fixture.deflated.resize(size);
   compress2(fixture.deflated.data(), &size, content.data(), content.size(), 6);
@@ -89,16 +81,18 @@ const Fixture& GetFixture(const std::string& name) {
   auto it = fixtures.find(name);
   if (it == fixtures.end()) {
     Bytes content = name == "text" ? TextContent() : BinaryContent();
-    it = fixtures.emplace(name, MakeFixture(content, name.c_str())).first;
+    it = fixtures.emplace(name, MakeFixture(content)).first;
   }
   return it->second;
 }
 
-// Extracts the member; compares it with the content when asked.
-bool DecodeRar(const Fixture& fixture, bool compare = false) {
+// Extracts the member from the archive in memory; compares it with the
+// content when asked.
+bool DecodeRar(const Fixture& fixture, bool compare = false, const rar_read_options& options = {}) {
   unsigned char* data = nullptr;
   uint32_t size = 0;
-  int result = rar_extract_member(fixture.archive_path.c_str(), "member", &data, &size);
+  int result = rar_extract_member_in_memory(fixture.archive.data(), fixture.archive.size(),
+                                            &options, "member", &data, &size);
   bool good = result == 1 && size == fixture.content.size() &&
               (!compare || std::memcmp(data, fixture.content.data(), size) == 0);
   std::free(data);
@@ -140,9 +134,9 @@ void BM_RarVersusInflate(benchmark::State& state, const char* name) {
   state.counters["zlib_packed_KiB"] = static_cast<double>(fixture.deflated.size()) / 1024;
 }
 
-void BM_RarDecode(benchmark::State& state, const char* name) {
+void BM_RarDecode(benchmark::State& state, const char* name, const rar_read_options& options = {}) {
   const Fixture& fixture = GetFixture(name);
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeRar(fixture));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeRar(fixture, false, options));
   state.SetBytesProcessed(static_cast<int64_t>(fixture.content.size()) * state.iterations());
 }
 
@@ -155,9 +149,9 @@ void BM_ZlibInflate(benchmark::State& state, const char* name) {
 
 // The window path alone (no direct decoding into the output), for comparison.
 void BM_RarDecodeViaWindow(benchmark::State& state, const char* name) {
-  rar_unpack_settings().direct_output = false;
-  BM_RarDecode(state, name);
-  rar_unpack_settings().direct_output = true;
+  rar_read_options options;
+  options.direct_output = false;
+  BM_RarDecode(state, name, options);
 }
 
 BENCHMARK_CAPTURE(BM_RarVersusInflate, text, "text")->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,7 +1,9 @@
 // Fuzzes the whole reader: the input is written to a temporary archive file,
 // listed, and every listed member extracted; then the same again with the
 // main header's solid flag set, so every member in front of the one asked for
-// goes through the decoder.
+// goes through the decoder. The input buffer itself is also walked in memory
+// (a read past its end faults under the sanitizers), which must hand out
+// exactly what the walk over the file does.
 #include <unistd.h>
 
 #include <cstddef>
@@ -71,9 +73,42 @@ void ListAndExtractAll(const std::vector<uint8_t>& bytes) {
   ::unlink(path.c_str());
 }
 
+// What a walk hands out, member by member.
+struct WalkRecord {
+  int count = 0;
+  std::vector<std::string> members;  // index, outcome and bytes of each
+};
+
+int ChooseAll(const rar_member_entry*, unsigned, void*) {
+  return RAR_EXTRACT_MEMBER;
+}
+
+int Record(const rar_walked_member* member, void* context) {
+  const bool has_bytes =
+      member->outcome == RAR_MEMBER_SOUND || member->outcome == RAR_MEMBER_DAMAGED;
+  if (has_bytes != (member->data != nullptr) || member->size > member->entry->unp_size)
+    std::abort();
+  std::string record = std::to_string(member->index) + ":" + std::to_string(member->outcome) + ":";
+  if (member->data != nullptr)
+    record.append(reinterpret_cast<const char*>(member->data), member->size);
+  static_cast<WalkRecord*>(context)->members.push_back(std::move(record));
+  return 1;
+}
+
+void CompareWalks(const uint8_t* data, size_t size) {
+  WalkRecord in_memory, from_file;
+  in_memory.count =
+      rar_extract_members_in_memory(data, size, nullptr, ChooseAll, Record, &in_memory);
+  std::string path = WriteTempArchive(std::vector<uint8_t>(data, data + size));
+  from_file.count = rar_extract_members(path.c_str(), ChooseAll, Record, &from_file);
+  ::unlink(path.c_str());
+  if (in_memory.count != from_file.count || in_memory.members != from_file.members) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CompareWalks(data, size);
   std::vector<uint8_t> bytes(data, data + size);
   ListAndExtractAll(bytes);
   if (bytes.size() > kMainFlagsOffset && (bytes[kMainFlagsOffset] & 0x08) == 0) {

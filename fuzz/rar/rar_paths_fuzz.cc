@@ -66,7 +66,7 @@ void Poison(uint8_t* bytes, size_t size) {
 std::unique_ptr<Run> Decode(const std::vector<Member>& members, bool direct) {
   auto state = std::make_unique<rar_reader_state>();
   auto run = std::make_unique<Run>();
-  rar_unpack_settings().direct_output = direct;
+  state->options.direct_output = direct;
   for (size_t i = 0; i < members.size(); ++i) {
     const Member& m = members[i];
     if (i == 0 || m.new_operation) {
@@ -74,11 +74,7 @@ std::unique_ptr<Run> Decode(const std::vector<Member>& members, bool direct) {
       state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
       state->window_dirty = 0;
     }
-    // fmemopen cannot open an empty buffer: one spare byte that is never read.
-    std::vector<uint8_t> packed = m.packed;
-    packed.push_back(0);
-    state->archive = fmemopen(packed.data(), packed.size(), "rb");
-    if (state->archive == nullptr) std::abort();
+    state->archive = {m.packed.data(), m.packed.size(), 0, true};
     state->packed_left = static_cast<uint32_t>(m.packed.size());
     state->file.unp_size = m.unp_size;
     state->block.head_flags = m.continues ? kRarFileContinuesSolid : 0;
@@ -90,14 +86,12 @@ std::unique_ptr<Run> Decode(const std::vector<Member>& members, bool direct) {
     state->output_failed = false;
     state->output_size = &delivered;
     rar_unpack_member(*state);
-    std::fclose(state->archive);
-    state->archive = nullptr;
+    state->archive = {};
     if (delivered > m.unp_size || delivered > state->output_capacity) std::abort();
     run->outputs.emplace_back(state->output, state->output + delivered);
     std::free(state->output);
     state->output = nullptr;
   }
-  rar_unpack_settings().direct_output = true;
   run->window.assign(state->window, state->window + kRarWindowSize);
   std::free(state->window);
   run->decoder = state->decoder;

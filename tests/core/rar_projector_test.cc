@@ -6,7 +6,7 @@
 #include "core/file_image.h"
 #include "core/projector_import.h"
 #include "platform/utf.h"
-#include "rar/rar_state.h"
+#include "rar/rar_reader.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/file_size_limit.h"
@@ -302,9 +302,9 @@ TEST_F(RarProjectorTest, ScanWalksTheArchiveOnce) {
   for (size_t i = 0; i < kMembers; ++i)
     members.push_back({"m" + std::to_string(i) + ".swf", movie, /*compressed=*/false});
   WriteProjector(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));
-  const uint64_t before = rar_state().header_reads;
+  const uint64_t before = rar_header_reads();
   MovieList list = ScanRar();
-  const uint64_t reads = rar_state().header_reads - before;
+  const uint64_t reads = rar_header_reads() - before;
   EXPECT_EQ(list.size(), kMembers);
   EXPECT_LE(reads, 2 * (kMembers + 1));
   list.clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "rar/rar_constants.h"
 #include "rar/rar_decode_table.h"
@@ -60,16 +61,18 @@ TEST(RarDecodeTableTest, BasesFollowFromTheirBits) {
   EXPECT_EQ(kRarDistanceBase[47] + (1u << 16), 0x100000u);
 }
 
-// Reads one table from the given bits with the given previous lengths.
-void ReadTables(const rar_writer::BitWriter& bits, uint8_t previous_first) {
-  rar_reader_state& state = rar_state();
-  rar_decoder_state& decoder = state.decoder;
-  decoder = rar_decoder_state{};
+// Reads one table from the given bits with the given previous lengths;
+// returns the decoder afterwards.
+std::unique_ptr<rar_reader_state> ReadTables(const rar_writer::BitWriter& bits,
+                                             uint8_t previous_first) {
+  auto state = std::make_unique<rar_reader_state>();
+  rar_decoder_state& decoder = state->decoder;
   decoder.previous_lengths[0] = previous_first;
   std::memcpy(decoder.input.buffer, bits.bytes().data(), bits.bytes().size());
   decoder.input.data_end = decoder.input.valid_bytes = static_cast<uint32_t>(bits.bytes().size());
-  state.packed_left = 0;
-  rar_read_tables(state);
+  state->packed_left = 0;
+  rar_read_tables(*state);
+  return state;
 }
 
 // Code-length symbols 0 and 3 with one-bit codes ("0" and "1").
@@ -83,11 +86,10 @@ rar_writer::BitWriter TableWithFirstSymbolThree(bool keep_previous) {
 }
 
 TEST(RarTableReadTest, LengthsAreAbsoluteOrDeltaCoded) {
-  ReadTables(TableWithFirstSymbolThree(false), 14);
-  EXPECT_EQ(rar_state().decoder.previous_lengths[0], 3);
-  ReadTables(TableWithFirstSymbolThree(true), 14);
-  EXPECT_EQ(rar_state().decoder.previous_lengths[0], 1);  // (3 + 14) mod 16
-  EXPECT_FALSE(rar_state().decoder.audio_mode);
+  EXPECT_EQ(ReadTables(TableWithFirstSymbolThree(false), 14)->decoder.previous_lengths[0], 3);
+  const auto state = ReadTables(TableWithFirstSymbolThree(true), 14);
+  EXPECT_EQ(state->decoder.previous_lengths[0], 1);  // (3 + 14) mod 16
+  EXPECT_FALSE(state->decoder.audio_mode);
 }
 
 // A run code 16 as the very first entry repeats 0; runs stop at the table end.
@@ -97,8 +99,8 @@ TEST(RarTableReadTest, RunsRepeatZeroAtTheStartAndStopAtTheEnd) {
   for (int i = 0; i < 19; ++i) bits.Write(i == 16 || i == 2 ? 1 : 0, 4);  // 2: "0", 16: "1"
   bits.WriteBit(1), bits.Write(3, 2);               // 16: six times the entry before (none: 0)
   for (int i = 0; i < 1100; ++i) bits.WriteBit(0);  // 2 on a previous 0: length 2, past the end
-  ReadTables(bits, 9);
-  const rar_decoder_state& decoder = rar_state().decoder;
+  const auto state = ReadTables(bits, 9);
+  const rar_decoder_state& decoder = state->decoder;
   EXPECT_TRUE(decoder.audio_mode);
   EXPECT_EQ(decoder.channel_count, 4);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(decoder.previous_lengths[i], 0) << i;

@@ -281,21 +281,16 @@ Bytes PoisonedBuffer(size_t size) {
 
 std::unique_ptr<UnpackRun> UnpackChain(const std::vector<Bytes>& packed,
                                        const std::vector<ChainMember>& members, bool direct) {
-  testing::ScopedTempDir folder;
-  const std::string path = (folder.path() / "packed").string();
   auto state = std::make_unique<rar_reader_state>();
   auto run = std::make_unique<UnpackRun>();
-  rar_unpack_settings().direct_output = direct;
+  state->options.direct_output = direct;
   for (size_t i = 0; i < packed.size(); ++i) {
     if (i == 0 || members[i].new_operation) {
       std::free(state->window);
       state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
       state->window_dirty = 0;
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(packed[i].data()),
-               static_cast<std::streamsize>(packed[i].size()));
-    state->archive = std::fopen(path.c_str(), "rb");
+    state->archive = {packed[i].data(), packed[i].size(), 0, true};
     state->packed_left = static_cast<uint32_t>(packed[i].size());
     state->file.unp_size = members[i].unp_size;
     state->block.head_flags = members[i].continues ? kRarFileContinuesSolid : 0;
@@ -307,11 +302,9 @@ std::unique_ptr<UnpackRun> UnpackChain(const std::vector<Bytes>& packed,
     state->output_capacity = static_cast<uint32_t>(poison.size());
     state->output_size = &delivered;
     rar_unpack_member(*state);
-    std::fclose(state->archive);
     run->outputs.emplace_back(state->output, state->output + delivered);
     std::free(state->output);
   }
-  rar_unpack_settings().direct_output = true;
   run->window.assign(state->window, state->window + kRarWindowSize);
   std::free(state->window);
   run->decoder = state->decoder;

@@ -99,41 +99,36 @@ TEST(RarMemberWalkTest, MembersFailingTheirCrcAreMarkedDamaged) {
   EXPECT_EQ(damaged[1].outcome, RAR_MEMBER_DAMAGED);
 }
 
-class RarMemberLimitTest : public ::testing::Test {
- protected:
-  void TearDown() override { rar_set_member_limit(kDefault); }
-  static constexpr uint32_t kDefault = 512u << 20;
-};
-
-TEST_F(RarMemberLimitTest, DefaultLimitIs512MiB) {
-  EXPECT_EQ(rar_member_limit(), kDefault);
+TEST(RarMemberLimitTest, DefaultLimitIs512MiB) {
+  EXPECT_EQ(rar_read_options{}.member_limit, 512u << 20);
 }
 
 // A member above the limit is refused before anything is allocated for it;
 // one at the limit is extracted.
-TEST_F(RarMemberLimitTest, MembersAboveTheLimitAreRefused) {
+TEST(RarMemberLimitTest, MembersAboveTheLimitAreRefused) {
   ArchiveLayout layout;
   layout.blocks.push_back(StoredBlock("at", Bytes(1000, 'a')));
   layout.blocks.push_back(StoredBlock("above", Bytes(1001, 'b')));
   layout.blocks.push_back(StoredBlock("claims 4 GiB", Bytes(25, 'c')));
   layout.blocks.back().file.unp_size = 0xFFFFFFF0;
   ArchiveFile archive(rar_writer::BuildArchive(layout));
-  rar_set_member_limit(1000);
-  const auto walked = WalkAll(archive.path());
+  rar_read_options options;
+  options.member_limit = 1000;
+  const auto walked = WalkBytes(archive.bytes(), options);
   ASSERT_EQ(walked.size(), 3u);
   EXPECT_EQ(walked[0].outcome, RAR_MEMBER_SOUND);
   EXPECT_EQ(walked[1].outcome, RAR_MEMBER_TOO_LARGE);
   EXPECT_TRUE(walked[1].data_null);
   EXPECT_EQ(walked[2].outcome, RAR_MEMBER_TOO_LARGE);
-  EXPECT_EQ(archive.Extract("above").result, 0);
-  EXPECT_EQ(archive.Extract("at").data, Bytes(1000, 'a'));
-  rar_set_member_limit(kDefault);
+  EXPECT_EQ(archive.Extract("above", options).result, 0);
+  EXPECT_EQ(archive.Extract("at", options).data, Bytes(1000, 'a'));
+  EXPECT_EQ(archive.Extract("above").data, Bytes(1001, 'b'));  // the path functions' default
   EXPECT_EQ(archive.Extract("claims 4 GiB").result, 0);
 }
 
 // The output grows with the bytes produced: a member that claims far more
 // than it holds costs memory for what it holds.
-TEST_F(RarMemberLimitTest, OutputGrowsWithWhatTheMemberHolds) {
+TEST(RarMemberLimitTest, OutputGrowsWithWhatTheMemberHolds) {
   rar_writer::Rar20Encoder encoder;
   encoder.BeginMember(false);
   encoder.BeginLzBlock();
@@ -145,13 +140,16 @@ TEST_F(RarMemberLimitTest, OutputGrowsWithWhatTheMemberHolds) {
   layout.blocks.back().file.method = 0x33;
   layout.blocks.back().file.packed = encoder.Finish().front();
   layout.blocks.back().file.unp_size = 400u << 20;
-  ArchiveFile archive(rar_writer::BuildArchive(layout));
-  rar_set_member_limit(0xFFFFFFFF);
+  const Bytes archive = rar_writer::BuildArchive(layout);
+  rar_read_options options;
+  options.member_limit = 0xFFFFFFFF;
   for (const char* name : {"stored", "compressed"}) {
     SCOPED_TRACE(name);
     unsigned char* data = nullptr;
     uint32_t size = 0;
-    ASSERT_EQ(rar_extract_member(archive.path().c_str(), name, &data, &size), 1);
+    ASSERT_EQ(
+        rar_extract_member_in_memory(archive.data(), archive.size(), &options, name, &data, &size),
+        1);
     // A stream that runs out decodes on over the bytes it still holds.
     EXPECT_GE(size, std::string(name) == "stored" ? 25u : 3000u);
     EXPECT_LT(malloc_usable_size(data), 1u << 20);

@@ -52,18 +52,36 @@ struct Extraction {
   int result = 0;
   bool data_null = true;
   Bytes data;
+  friend bool operator==(const Extraction&, const Extraction&) = default;
 };
 
-inline Extraction Extract(const std::string& path, const std::string& name) {
+// Turns the results of one rar_extract_member* call into an Extraction.
+template <typename Call>
+Extraction ExtractWith(Call call) {
   unsigned char* data = reinterpret_cast<unsigned char*>(1);
   uint32_t size = 12345;
   Extraction extraction;
-  extraction.result = rar_extract_member(path.c_str(), name.c_str(), &data, &size);
+  extraction.result = call(&data, &size);
   extraction.data_null = data == nullptr;
   if (data != nullptr) extraction.data.assign(data, data + size);
   std::free(data);
   if (extraction.result == 0 && size != 0) extraction.data.assign(size, 0xEE);
   return extraction;
+}
+
+inline Extraction Extract(const std::string& path, const std::string& name) {
+  return ExtractWith([&](unsigned char** data, uint32_t* size) {
+    return rar_extract_member(path.c_str(), name.c_str(), data, size);
+  });
+}
+
+// rar_extract_member_in_memory over `archive` with the given options.
+inline Extraction ExtractBytes(const Bytes& archive, const std::string& name,
+                               const rar_read_options& options = {}) {
+  return ExtractWith([&](unsigned char** data, uint32_t* size) {
+    return rar_extract_member_in_memory(archive.data(), archive.size(), &options, name.c_str(),
+                                        data, size);
+  });
 }
 
 // One member as rar_extract_members handed it out.
@@ -73,13 +91,18 @@ struct Walked {
   int outcome = -1;
   bool data_null = true;
   Bytes data;
+  friend bool operator==(const Walked&, const Walked&) = default;
 };
 
-// Walks the archive with rar_extract_members, extracting every member (or those `choose` picks).
-inline std::vector<Walked> WalkAll(const std::string& path,
-                                   std::function<int(const rar_member_entry&)> choose = nullptr) {
+using Chooser = std::function<int(const rar_member_entry&)>;
+
+// Runs one rar_extract_members* call (given the callbacks and their context)
+// and collects what it hands out, extracting every member unless `choose`
+// picks. `count` receives the call's result when not null.
+template <typename Call>
+std::vector<Walked> WalkWith(Call call, Chooser choose, int* count = nullptr) {
   struct Context {
-    std::function<int(const rar_member_entry&)> choose;
+    Chooser choose;
     std::vector<Walked> walked;
   } context{std::move(choose), {}};
   const auto pick = [](const rar_member_entry* entry, unsigned, void* c) {
@@ -92,23 +115,56 @@ inline std::vector<Walked> WalkAll(const std::string& path,
     static_cast<Context*>(c)->walked.push_back(std::move(walked));
     return 1;
   };
-  rar_extract_members(path.c_str(), pick, take, &context);
+  const int result = call(+pick, +take, &context);
+  if (count != nullptr) *count = result;
   return context.walked;
+}
+
+// Walks the archive with rar_extract_members.
+inline std::vector<Walked> WalkAll(const std::string& path, Chooser choose = nullptr) {
+  return WalkWith(
+      [&](auto pick, auto take, void* context) {
+        return rar_extract_members(path.c_str(), pick, take, context);
+      },
+      std::move(choose));
+}
+
+// Walks `size` bytes at `archive` with rar_extract_members_in_memory.
+inline std::vector<Walked> WalkMemory(const unsigned char* archive, size_t size,
+                                      const rar_read_options& options = {},
+                                      Chooser choose = nullptr, int* count = nullptr) {
+  return WalkWith(
+      [&](auto pick, auto take, void* context) {
+        return rar_extract_members_in_memory(archive, size, &options, pick, take, context);
+      },
+      std::move(choose), count);
+}
+
+inline std::vector<Walked> WalkBytes(const Bytes& archive, const rar_read_options& options = {},
+                                     Chooser choose = nullptr) {
+  return WalkMemory(archive.data(), archive.size(), options, std::move(choose));
 }
 
 // An archive written into a fresh temporary folder.
 class ArchiveFile {
  public:
-  explicit ArchiveFile(const Bytes& bytes) : path_((folder_.path() / "test.rar").string()) {
+  explicit ArchiveFile(const Bytes& bytes)
+      : bytes_(bytes), path_((folder_.path() / "test.rar").string()) {
     std::ofstream(path_, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
   const std::string& path() const { return path_; }
+  const Bytes& bytes() const { return bytes_; }
   Extraction Extract(const std::string& name) const { return rar_test::Extract(path_, name); }
+  // The same extraction from the bytes in memory, with the given options.
+  Extraction Extract(const std::string& name, const rar_read_options& options) const {
+    return ExtractBytes(bytes_, name, options);
+  }
   Listing List() const { return ListArchive(path_); }
 
  private:
+  Bytes bytes_;
   testing::ScopedTempDir folder_;
   std::string path_;
 };

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "rar/rar_state.h"
-#include "rar/rar_unpack.h"
 #include "tests/rar/rar_test_support.h"
 
 namespace pellucid::rar_test {
@@ -133,9 +132,9 @@ TEST(RarSolidTest, FreshMemberStartsFromACleanState) {
     ArchiveFile archive(rar_writer::BuildArchive(layout));
     for (bool direct : {true, false}) {
       SCOPED_TRACE(::testing::Message() << c.name << (direct ? ", direct" : ", window"));
-      rar_unpack_settings().direct_output = direct;
-      const Extraction extraction = archive.Extract("second");
-      rar_unpack_settings().direct_output = true;
+      rar_read_options options;
+      options.direct_output = direct;
+      const Extraction extraction = archive.Extract("second", options);
       EXPECT_EQ(extraction.result, 1);
       EXPECT_EQ(extraction.data, expected);
     }
