@@ -1,17 +1,12 @@
 #include "core/rar_projector.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "core/file_image.h"
 #include "core/movie_candidate.h"
-#include "platform/file_error.h"
-#include "platform/temp_files.h"
 #include "platform/utf.h"
 #include "rar/rar_reader.h"
 
@@ -20,38 +15,6 @@ namespace {
 
 constexpr char kRarMarker[4] = {'R', 'a', 'r', '!'};
 constexpr size_t kMoviePrefix = 5;  // member bytes in front of the movie header
-
-// Deletes the temporary archive copy when the scan ends, however it ends.
-class ArchiveCopy {
- public:
-  ArchiveCopy() : created_(CreateTempFile("~", "rar")) {}
-  ~ArchiveCopy() {
-    created_.file.reset();
-    RemoveTempFile(created_.path);
-  }
-  ArchiveCopy(const ArchiveCopy&) = delete;
-  ArchiveCopy& operator=(const ArchiveCopy&) = delete;
-
-  const std::filesystem::path& path() const { return created_.path; }
-  std::FILE* file() const { return created_.file.get(); }
-  void Close() {
-    if (std::fclose(created_.file.release()) != 0) ThrowFileErrorFromErrno(errno, path());
-  }
-
- private:
-  CreatedTempFile created_;
-};
-
-// The archive part goes to disk because the RAR reader reads archives only
-// by path; it comes from the image already in memory, so the input is read
-// once and a stream can be scanned too.
-void CopyArchivePart(const FileImage& image, ArchiveCopy& copy) {
-  const uint8_t* archive = image.begin() + kRarStubSize;
-  const size_t size = image.size - kRarStubSize;
-  if (std::fwrite(archive, 1, size, copy.file()) != size)
-    ThrowFileErrorFromErrno(errno, copy.path());
-  copy.Close();
-}
 
 // Reads the movie at byte 5 of one member's data and, when it is accepted,
 // writes it and appends its record.
@@ -120,15 +83,6 @@ struct MemberScan {
   }
 };
 
-void ScanMembers(const std::filesystem::path& archive, uint32_t archive_size, MovieList& list,
-                 ImportBudget& budget, const ImportOptions& options,
-                 std::vector<ImportNote>& notes) {
-  TempMovieWriter writer(list, 0, options.keep_exact_copies, &budget);
-  MemberScan scan{archive_size, writer, budget, notes, nullptr};
-  rar_extract_members(archive.c_str(), &MemberScan::Choose, &MemberScan::Take, &scan);
-  if (scan.error) std::rethrow_exception(scan.error);
-}
-
 }  // namespace
 
 bool IsRarPackaged(const FileImage& image) {
@@ -139,15 +93,17 @@ bool IsRarPackaged(const FileImage& image) {
 void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget,
                   const ImportOptions& options, std::vector<ImportNote>& notes) {
   if (image.size <= kRarStubSize) return;
-  // The archive reader keeps one process-wide state: one scan at a time.
-  static std::mutex reader_lock;
-  std::lock_guard guard(reader_lock);
+  // The archive is read where it lies in the image, with a reader state of
+  // this scan's own: scans of several inputs may run at once.
+  const uint8_t* archive = image.begin() + kRarStubSize;
   const auto archive_size = static_cast<uint32_t>(image.size - kRarStubSize);
-  ArchiveCopy copy;
-  CopyArchivePart(image, copy);
-  budget.ChargeWritten(archive_size);
-  rar_set_member_limit(options.member_limit);
-  ScanMembers(copy.path(), archive_size, list, budget, options, notes);
+  rar_read_options read_options;
+  read_options.member_limit = options.member_limit;
+  TempMovieWriter writer(list, 0, options.keep_exact_copies, &budget);
+  MemberScan scan{archive_size, writer, budget, notes, nullptr};
+  rar_extract_members_in_memory(archive, archive_size, &read_options, &MemberScan::Choose,
+                                &MemberScan::Take, &scan);
+  if (scan.error) std::rethrow_exception(scan.error);
 }
 
 bool HasSwfExtension(const std::u16string& name) {

@@ -1,7 +1,5 @@
 #include "platform/message_box.h"
 
-#include "platform/file_error.h"
-
 namespace pellucid {
 namespace {
 
@@ -16,15 +14,6 @@ SilentMessageBoxes g_silent;
 MessageBoxes* g_installed = nullptr;
 
 }  // namespace
-
-void MessageBoxes::ReportFileError(const FileError& error, MessageIcon icon) {
-  Show(FileErrorReportText(error), MessageButtons::kOk, icon);
-}
-
-void MessageBoxes::ReportArchiveMember(ArchiveMemberProblem, std::u16string_view, uint64_t,
-                                       std::u16string_view text) {
-  Show(text, MessageButtons::kOk, MessageIcon::kWarning);
-}
 
 MessageBoxes& GetMessageBoxes() {
   return g_installed ? *g_installed : g_silent;

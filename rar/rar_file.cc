@@ -1,13 +1,9 @@
-// The path-based entry points: each one maps the archive file into memory
-// (or, where the file cannot be mapped, reads it into a buffer) and runs the
-// in-memory operation over its bytes. A file that cannot be opened is a
-// source that is not open, which the operation logs and fails as before.
-//
-// The mapping is private and read-only; a file truncated by someone else
-// while a call reads it makes the touched pages beyond its new end fault, as
-// with any mapped file.
+// The path-based entry points: each one reads the archive file into memory
+// and runs the in-memory operation over its bytes. A file that cannot be
+// opened is a source that is not open, which the operation logs and fails
+// as before. The file is read rather than mapped: a mapped file that someone
+// else truncates meanwhile would end the process with SIGBUS.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,22 +33,17 @@ class ArchiveFileBytes {
       identity_.size = info.st_size;
       identity_.modified = info.st_mtim;
       identity_.changed = info.st_ctim;
-      if (S_ISREG(info.st_mode) && info.st_size > 0 &&
-          static_cast<uint64_t>(info.st_size) <= SIZE_MAX) {
-        const auto size = static_cast<size_t>(info.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) {
-          mapped_ = static_cast<const unsigned char*>(mapped);
-          mapped_size_ = size;
-        }
-      }
     }
-    if (mapped_ == nullptr) ReadAll(fd);
+    try {
+      if (S_ISREG(info.st_mode) && info.st_size > 0)
+        copy_.reserve(static_cast<size_t>(info.st_size));
+      ReadAll(fd);
+      opened_ = true;
+    } catch (const std::bad_alloc&) {
+      // No room for the archive: it fails as one that cannot be opened.
+      copy_ = {};
+    }
     ::close(fd);
-    opened_ = true;
-  }
-  ~ArchiveFileBytes() {
-    if (mapped_ != nullptr) ::munmap(const_cast<unsigned char*>(mapped_), mapped_size_);
   }
   ArchiveFileBytes(const ArchiveFileBytes&) = delete;
   ArchiveFileBytes& operator=(const ArchiveFileBytes&) = delete;
@@ -60,9 +51,7 @@ class ArchiveFileBytes {
   rar_archive_source source() const {
     rar_archive_source source;
     if (!opened_) return source;
-    source = mapped_ != nullptr ? rar_source_over(mapped_, mapped_size_)
-                                : rar_source_over(copy_.data(), copy_.size());
-    return source;
+    return rar_source_over(copy_.data(), copy_.size());
   }
   // The file's identity, or null when it could not be read.
   const rar_file_identity* identity() const { return identified_ ? &identity_ : nullptr; }
@@ -83,8 +72,6 @@ class ArchiveFileBytes {
   bool opened_ = false;
   bool identified_ = false;
   rar_file_identity identity_;
-  const unsigned char* mapped_ = nullptr;
-  size_t mapped_size_ = 0;
   std::vector<unsigned char> copy_;
 };
 

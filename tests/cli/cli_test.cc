@@ -393,17 +393,19 @@ TEST_F(CliTest, InputsThatAreNotPlainFilesNeverBlockAndSayWhatTheyAre) {
                          "character device)\n");
 }
 
-TEST_F(CliTest, FailedArchiveCopyIsAnErrorWithItsCause) {
-  std::vector<uint8_t> bulk(256 * 1024);
-  for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
+TEST_F(CliTest, FailedMovieWriteIsAnErrorWithItsCause) {
+  SwfMovieSpec big;
+  big.tags.assign(256 * 1024, 0x5A);
   ProjectorBuilder projector(96256);
-  projector.Append(rar_writer::BuildArchiveFromMembers({{"big.bin", bulk, false}}, false));
+  projector.Append(rar_writer::BuildArchiveFromMembers(
+      {{"big.swf", testing::MemberDataWith(BuildSwfMovie(big)), false}}, false));
   projector.WriteTo(work_ / "packed.exe");
-  // At most 128 KiB per file written: the archive copy cannot be made.
+  // At most 128 KiB per file written: the movie's temporary file cannot be
+  // written (the archive is read in memory, never copied).
   const CliRun run =
       Cli("list '" + (work_ / "packed.exe").string() + "'", "prlimit --fsize=131072 ");
   EXPECT_EQ(run.status, 2) << run.err;
-  EXPECT_NE(run.err.find("~0.rar: File too large"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("~tmp0.swf: File too large"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
 }
 

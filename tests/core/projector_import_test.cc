@@ -185,13 +185,11 @@ TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
   }
   ProjectorBuilder packed(kRarStubSize);
   packed.Append(rar_writer::BuildArchiveFromMembers(archive, false));
-  const uint64_t archive_size = packed.bytes().size() - kRarStubSize;
   Case cases[] = {
       {"written, plain", PlainProjector(), ImportBudget(1, 1u << 30), BudgetLimit::kWritten},
       {"inflated, plain", compressed.bytes(), ImportBudget(1u << 30, 1), BudgetLimit::kInflated},
       {"inflated, archive", packed.bytes(), ImportBudget(1u << 30, 1), BudgetLimit::kInflated},
-      {"written, archive", packed.bytes(), ImportBudget(archive_size + 1, 1u << 30),
-       BudgetLimit::kWritten},
+      {"written, archive", packed.bytes(), ImportBudget(1, 1u << 30), BudgetLimit::kWritten},
   };
   for (auto& [name, input, budget, reached] : cases) {
     const FileImage image = ImageOf(input);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <thread>
 
 #include "core/file_image.h"
 #include "core/projector_import.h"
@@ -308,6 +309,60 @@ TEST_F(RarProjectorTest, ScanWalksTheArchiveOnce) {
   EXPECT_EQ(list.size(), kMembers);
   EXPECT_LE(reads, 2 * (kMembers + 1));
   list.clear();
+}
+
+// What an import of a packed projector gives, apart from the temporary
+// file names: each movie's facts and the bytes of its file.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Findings(const ImportResult& result) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> findings;
+  for (const auto& record : result.movies) {
+    findings.emplace_back(record.member_name + " " + std::to_string(record.frame_count) + " " +
+                              std::to_string(record.file_length),
+                          ProjectorBuilder::ReadFile(record.temp_path));
+  }
+  return findings;
+}
+
+// Each import reads its archive with a reader state of its own: two packed
+// projectors imported on two threads at once give what they give one after
+// the other.
+TEST_F(RarProjectorTest, TwoPackedProjectorsImportedAtOnceGiveWhatTheyGiveInTurn) {
+  std::filesystem::path inputs[2];
+  for (int i = 0; i < 2; ++i) {
+    std::vector<MemberInput> members;
+    for (uint16_t m = 0; m < 6; ++m) {
+      SwfMovieSpec spec;
+      spec.frame = {0, 4000, 0, 3000};
+      spec.signature = m % 2 ? "CWS" : "FWS";
+      spec.frame_count = static_cast<uint16_t>(10 * i + m);
+      // Bytes that barely compress: the declared length must stay within five
+      // times the archive part's size.
+      uint32_t state = 977u * (m + 1) + static_cast<uint32_t>(i);
+      spec.tags.resize(20000 + 3000 * m);
+      for (auto& byte : spec.tags)
+        byte = static_cast<uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+      members.push_back({"m" + std::to_string(m) + ".swf", MemberDataWith(BuildSwfMovie(spec))});
+    }
+    WriteProjector(rar_writer::BuildArchiveFromMembers(members, /*solid=*/i == 0));
+    inputs[i] = input_.string() + std::to_string(i);
+    std::filesystem::rename(input_, inputs[i]);
+  }
+  decltype(Findings(ImportResult())) in_turn[2], at_once[2];
+  for (int i = 0; i < 2; ++i) in_turn[i] = Findings(ImportProjector(inputs[i], options_));
+  {
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i) {
+      threads[i] =
+          std::thread([&, i] { at_once[i] = Findings(ImportProjector(inputs[i], options_)); });
+    }
+    for (auto& thread : threads) thread.join();
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(in_turn[i].size(), 6u);
+    EXPECT_EQ(at_once[i], in_turn[i]) << (i == 0 ? "solid" : "normal");
+    std::filesystem::remove(inputs[i]);
+  }
+  EXPECT_TRUE(temp_.Entries().empty());
 }
 
 TEST(SwfExtensionTest, MatchesOnlyAFinalSwfExtensionInAnyCase) {
