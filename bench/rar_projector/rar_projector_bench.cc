@@ -1,9 +1,15 @@
 // Scanning RAR-packaged projectors whose archives hold many ".swf" members,
 // solid and not: in a solid archive each member can only be decoded after
 // every member in front of it.
+//
+//   CliPackedFolder/J   pellucid-cli list -q -r -j J over a folder of eight
+//                       packed projectors (20 compressed movies of 64 KiB
+//                       each, solid and not); a process per run
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "bench/scan/private_temp_folder.h"
 #include "core/projector_import.h"
@@ -83,6 +89,34 @@ void BM_NonSolidArchive(benchmark::State& state) {
 void BM_ManyStoredMembers(benchmark::State& state) {
   ScanArchive(state, false, 200, false);
 }
+
+#ifdef PELLUCID_CLI
+// A folder of packed projectors, listed by the command line: each input's
+// archive is decoded by its own reader, so inputs in parallel decode at once.
+void BM_CliPackedFolder(benchmark::State& state) {
+  const auto folder = Folder() / "packed";
+  if (!std::filesystem::exists(folder)) {
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < 8; ++i) {
+      const auto made = WriteProjector(Folder(), 20, i % 2 == 0);
+      std::filesystem::copy_file(made, folder / ("game" + std::to_string(i) + ".exe"));
+    }
+  }
+  const std::string command = std::string(PELLUCID_CLI) + " list -q -r -j " +
+                              std::to_string(state.range(0)) + " '" + folder.string() +
+                              "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("pellucid-cli failed");
+  }
+  state.counters["files"] = 8;
+}
+BENCHMARK(BM_CliPackedFolder)
+    ->ArgName("j")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#endif
 
 BENCHMARK(BM_SolidArchive)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonSolidArchive)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
