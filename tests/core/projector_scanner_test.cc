@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -311,22 +312,29 @@ struct CreationPlan {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
-  std::vector<std::pair<std::filesystem::path, int>> held;  // file, reading end
+  struct Held {
+    std::filesystem::path file;
+    ino_t inode;  // a freed name may soon be another movie's file
+    int reading_end;
+  };
+  std::vector<Held> held;
 
   // Waits for the release, then lets the held writes fail one after the
   // other, in list order: each one's file is gone (the writer removes it on
   // failure) before the next goes. On a thread of its own, as the creation
   // that triggers it holds the register of temporary files.
   void ReleaseHeldWrites() {
-    std::vector<std::pair<std::filesystem::path, int>> writes;
+    std::vector<Held> writes;
     {
       std::unique_lock lock(mutex);
       released.wait(lock, [&] { return release; });
       writes.swap(held);
     }
-    for (const auto& [file, reading_end] : writes) {
-      ::close(reading_end);
-      for (int i = 0; i < 60000 && std::filesystem::exists(file); ++i)
+    for (const Held& write : writes) {
+      ::close(write.reading_end);
+      struct stat info {};
+      for (int i = 0;
+           i < 60000 && ::stat(write.file.c_str(), &info) == 0 && info.st_ino == write.inode; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -345,22 +353,28 @@ int PlannedOpen(const char* path, int flags, ...) {
   va_end(args);
   const std::filesystem::path file(path);
   if (file.filename() == creation_plan->release_at) creation_plan->Release();
+  // Only the first file under a planned name: a name freed by a failed
+  // write may be handed out again while the scan goes on.
   const auto planned = creation_plan->files.find(file.filename().string());
   if (planned == creation_plan->files.end()) return ::open(path, flags, mode);
-  if (planned->second == Creation::kRefused) {
+  const Creation creation = planned->second;
+  creation_plan->files.erase(planned);
+  if (creation == Creation::kRefused) {
     errno = EACCES;
     return -1;
   }
   const int fd = ::open(path, flags, mode);
   if (fd < 0) return fd;
+  struct stat info {};
+  ::fstat(fd, &info);
   ::close(fd);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
-  if (planned->second == Creation::kBrokenPipe) {
+  if (creation == Creation::kBrokenPipe) {
     ::close(ends[0]);
   } else {
     std::lock_guard lock(creation_plan->mutex);
-    creation_plan->held.emplace_back(file, ends[0]);
+    creation_plan->held.push_back({file, info.st_ino, ends[0]});
   }
   return ends[1];
 }
@@ -455,6 +469,8 @@ TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFile
     EXPECT_EQ(temp_.Entries(), files);
     ClearMovieList(&list);
     EXPECT_TRUE(temp_.Entries().empty());
+    for (const auto& left : temp_.Entries())
+      RemoveTempFile(temp_.path() / left);  // for the next row
   }
   std::signal(SIGPIPE, old_pipe_handler);
 }
