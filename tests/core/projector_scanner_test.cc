@@ -456,9 +456,11 @@ TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFile
     SetTempFileOpenForTesting(real_open);
     creation_plan = nullptr;
 
-    ASSERT_TRUE(outcome.error.has_value());
-    EXPECT_EQ(outcome.error->path().filename(), c.failed);
-    EXPECT_EQ(outcome.error->detail(), std::strerror(c.error));
+    EXPECT_TRUE(outcome.error.has_value());
+    if (outcome.error) {
+      EXPECT_EQ(outcome.error->path().filename(), c.failed);
+      EXPECT_EQ(outcome.error->detail(), std::strerror(c.error));
+    }
     EXPECT_EQ(list.size(), 2u);
     std::vector<std::string> files;
     for (const auto& record : list) {
