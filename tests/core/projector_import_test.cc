@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,8 +18,10 @@
 #include "core/file_image.h"
 #include "core/projector_scanner.h"
 #include "core/rar_projector.h"
+#include "core/temp_movie_writer.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/exact_copies_on.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
@@ -225,6 +228,91 @@ TEST_F(ProjectorImportTest, ImportSaysWhenItStoppedAtTheBudget) {
   EXPECT_FALSE(outcome.complete());
   EXPECT_FALSE(list_.empty());
   EXPECT_LT(list_.size(), 100u);
+}
+
+// `count` compressed movies that share one tail of `tail` zero bytes: each
+// movie's zlib stream is a stored block holding the headers of the movies
+// after it, then the stored blocks of the shared tail. Every movie's stored
+// bytes run to the end of the input, while its body recompresses to almost
+// nothing.
+std::vector<uint8_t> MoviesSharingOneTail(size_t count, size_t tail) {
+  SwfMovieSpec spec;
+  spec.frame = {0, 2000, 0, 1000};
+  const std::vector<uint8_t> plain = BuildSwfMovie(spec);
+  const size_t rect_bytes = (5 + 4 * (plain[8] >> 3) + 7) / 8;
+  const std::vector<uint8_t> facts(plain.begin() + 8, plain.begin() + 8 + rect_bytes + 4);
+  constexpr size_t kFraming = 8 + 2 + 5;  // SWF header, zlib header, stored block header
+  const size_t head_size = kFraming + facts.size();
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t literal = facts.size() + (count - 1 - i) * head_size;
+    const auto declared = static_cast<uint32_t>(8 + literal + tail);
+    const auto len = static_cast<uint16_t>(literal);
+    const uint8_t head[kFraming] = {'C',
+                                    'W',
+                                    'S',
+                                    8,
+                                    static_cast<uint8_t>(declared),
+                                    static_cast<uint8_t>(declared >> 8),
+                                    static_cast<uint8_t>(declared >> 16),
+                                    static_cast<uint8_t>(declared >> 24),
+                                    0x78,
+                                    0x01,
+                                    0x00,
+                                    static_cast<uint8_t>(len),
+                                    static_cast<uint8_t>(len >> 8),
+                                    static_cast<uint8_t>(~len),
+                                    static_cast<uint8_t>(~len >> 8)};
+    bytes.insert(bytes.end(), head, head + kFraming);
+    bytes.insert(bytes.end(), facts.begin(), facts.end());
+  }
+  for (size_t left = tail; left > 0;) {
+    const auto len = static_cast<uint16_t>(std::min<size_t>(left, 65535));
+    left -= len;
+    const uint8_t block[5] = {static_cast<uint8_t>(left == 0 ? 1 : 0), static_cast<uint8_t>(len),
+                              static_cast<uint8_t>(len >> 8), static_cast<uint8_t>(~len),
+                              static_cast<uint8_t>(~len >> 8)};
+    bytes.insert(bytes.end(), block, block + 5);
+    bytes.insert(bytes.end(), len, 0);
+  }
+  bytes.insert(bytes.end(), 4, 0);  // the check value, which the scan does not need
+  return bytes;
+}
+
+// Exact copies are temporary files too: with them on, the written budget
+// counts their bytes and the import stops once the files it wrote reach
+// the limit.
+TEST_F(ProjectorImportTest, WrittenBudgetCountsTheExactCopies) {
+  constexpr size_t kMovies = 80;
+  ProjectorBuilder projector;
+  projector.Append(MoviesSharingOneTail(kMovies, 1 << 20));
+  projector.WriteTo(input_);
+  const uint64_t size = projector.bytes().size();
+  SetRecompressionWorkers(0);  // the files are written in turn
+  ImportOutcome outcome = ImportProjector(input_, list_);
+  EXPECT_TRUE(outcome.complete());
+  EXPECT_EQ(list_.size(), kMovies) << "the temporary files alone stay far below the budget";
+  {
+    testing::ExactCopiesOn exact_copies;
+    outcome = ImportProjector(input_, list_);
+  }
+  ResetRecompressionWorkers();
+  ASSERT_TRUE(outcome.budget_stop.has_value());
+  EXPECT_EQ(outcome.budget_stop->limit, BudgetLimit::kWritten);
+  const uint64_t limit = 8 * size + (64u << 20);
+  EXPECT_EQ(outcome.budget_stop->limit_bytes, limit);
+  ASSERT_GT(list_.size(), 1u);
+  ASSERT_LT(list_.size(), kMovies);
+  // The last movie's files are those that reached the limit.
+  uint64_t written = 0, last = 0;
+  for (const auto& record : list_) {
+    ASSERT_FALSE(record.exact_path.empty());
+    last = std::filesystem::file_size(record.temp_path) +
+           std::filesystem::file_size(record.exact_path);
+    written += last;
+  }
+  EXPECT_GE(written, limit);
+  EXPECT_LT(written - last, limit);
 }
 
 }  // namespace

@@ -3,16 +3,28 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdarg>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 
+#include "core/projector_import.h"
 #include "core/signature_search.h"
 #include "core/temp_movie_writer.h"
 #include "platform/file_error.h"
 #include "platform/temp_files.h"
 #include "sample/swf_writer.h"
+#include "tests/testing/exact_copies_on.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/projector_scan_test.h"
@@ -303,6 +315,183 @@ TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWo
   EXPECT_EQ(temp_.Entries(), files);
   list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
+}
+
+// How the creation of a temporary file goes, by its name: the name is taken
+// as usual, but what is written goes into a pipe whose reader is gone at
+// once or only when the test lets go of it; or the creation is refused.
+enum class Creation { kBrokenPipe, kHeldPipe, kRefused };
+
+struct CreationPlan {
+  std::map<std::string, Creation> files;
+  std::string release_at;  // the creation that lets the held writes fail
+
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  struct Held {
+    std::filesystem::path file;
+    ino_t inode;  // a freed name may soon be another movie's file
+    int reading_end;
+  };
+  std::vector<Held> held;
+
+  // Waits for the release, then lets the held writes fail one after the
+  // other, in list order: each one's file is gone (the writer removes it on
+  // failure) before the next goes. On a thread of its own, as the creation
+  // that triggers it holds the register of temporary files.
+  void ReleaseHeldWrites() {
+    std::vector<Held> writes;
+    {
+      std::unique_lock lock(mutex);
+      released.wait(lock, [&] { return release; });
+      writes.swap(held);
+    }
+    for (const Held& write : writes) {
+      ::close(write.reading_end);
+      struct stat info {};
+      for (int i = 0;
+           i < 60000 && ::stat(write.file.c_str(), &info) == 0 && info.st_ino == write.inode; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  void Release() {
+    std::lock_guard lock(mutex);
+    release = true;
+    released.notify_all();
+  }
+};
+CreationPlan* creation_plan = nullptr;
+
+int PlannedOpen(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const auto mode = static_cast<mode_t>(va_arg(args, int));
+  va_end(args);
+  const std::filesystem::path file(path);
+  if (file.filename() == creation_plan->release_at) creation_plan->Release();
+  // Only the first file under a planned name: a name freed by a failed
+  // write may be handed out again while the scan goes on.
+  const auto planned = creation_plan->files.find(file.filename().string());
+  if (planned == creation_plan->files.end()) return ::open(path, flags, mode);
+  const Creation creation = planned->second;
+  creation_plan->files.erase(planned);
+  if (creation == Creation::kRefused) {
+    errno = EACCES;
+    return -1;
+  }
+  const int fd = ::open(path, flags, mode);
+  if (fd < 0) return fd;
+  struct stat info {};
+  ::fstat(fd, &info);
+  ::close(fd);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  if (creation == Creation::kBrokenPipe) {
+    ::close(ends[0]);
+  } else {
+    std::lock_guard lock(creation_plan->mutex);
+    creation_plan->held.push_back({file, info.st_ino, ends[0]});
+  }
+  return ends[1];
+}
+
+// Six compressed movies of 128 KiB that do not compress, more than a pipe
+// holds, in list order.
+ProjectorBuilder SixBigCompressedMovies() {
+  ProjectorBuilder projector;
+  uint32_t state = 777;
+  for (uint16_t i = 0; i < 6; ++i) {
+    auto spec = Movie("CWS", i);
+    spec.tags.resize(128 * 1024);
+    for (auto& byte : spec.tags) state = state * 1103515245u + 12345u, byte = state >> 24;
+    projector.Append(BuildSwfMovie(spec));
+  }
+  return projector;
+}
+
+// Whatever fails first in list order ends the import, as if every file were
+// written in turn: the list ends in front of that movie, its error is the
+// one reported, and no temporary file of a later movie, nor any exact copy
+// of a movie left out, stays behind.
+TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFileBehind) {
+  using enum Creation;
+  struct Case {
+    const char* what;
+    unsigned workers;
+    bool exact_copies;
+    std::map<std::string, Creation> files;
+    std::string release_at;
+    std::string failed;  // the file whose error is reported
+    int error;
+  };
+  const std::map<std::string, Creation> two_broken = {{"~tmp2.swf", kBrokenPipe},
+                                                      {"~tmp3.swf", kBrokenPipe}};
+  const std::map<std::string, Creation> two_held = {{"~tmp2.swf", kHeldPipe},
+                                                    {"~tmp3.swf", kHeldPipe}};
+  const std::map<std::string, Creation> held_then_refused = {{"~tmp2.swf", kHeldPipe},
+                                                             {"~tmp3.swf", kRefused}};
+  const std::map<std::string, Creation> refused = {{"~tmp2.swf", kRefused}};
+  const std::map<std::string, Creation> exact_broken = {{"~exact2.swf", kBrokenPipe}};
+  const Case cases[] = {
+      {"two writes fail", 0, false, two_broken, "", "~tmp2.swf", EPIPE},
+      {"two writes fail", 0, true, two_broken, "", "~tmp2.swf", EPIPE},
+      {"two writes fail", 2, false, two_held, "~tmp4.swf", "~tmp2.swf", EPIPE},
+      {"two writes fail", 2, true, two_held, "~tmp4.swf", "~tmp2.swf", EPIPE},
+      {"a write fails, then a creation", 2, false, held_then_refused, "~tmp3.swf", "~tmp2.swf",
+       EPIPE},
+      {"a write fails, then a creation", 2, true, held_then_refused, "~tmp3.swf", "~tmp2.swf",
+       EPIPE},
+      {"a creation fails", 0, true, refused, "", "~tmp2.swf", EACCES},
+      {"a creation fails", 2, true, refused, "", "~tmp2.swf", EACCES},
+      {"an exact copy fails", 0, true, exact_broken, "", "~exact2.swf", EPIPE},
+      {"an exact copy fails", 2, true, exact_broken, "", "~exact2.swf", EPIPE},
+  };
+  SixBigCompressedMovies().WriteTo(input_);
+  const auto old_pipe_handler = std::signal(SIGPIPE, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.workers) +
+                 " workers, exact copies " + (c.exact_copies ? "on" : "off"));
+    CreationPlan plan;
+    plan.files = c.files;
+    plan.release_at = c.release_at;
+    creation_plan = &plan;
+    std::thread releaser([&] { plan.ReleaseHeldWrites(); });
+    const TempOpenFunction real_open = SetTempFileOpenForTesting(&PlannedOpen);
+    SetRecompressionWorkers(c.workers);
+    MovieList list;
+    ImportOutcome outcome;
+    if (c.exact_copies) {
+      testing::ExactCopiesOn exact_copies;
+      outcome = ImportProjector(input_, list);
+    } else {
+      outcome = ImportProjector(input_, list);
+    }
+    plan.Release();  // when nothing held anything
+    releaser.join();
+    ResetRecompressionWorkers();
+    SetTempFileOpenForTesting(real_open);
+    creation_plan = nullptr;
+
+    EXPECT_TRUE(outcome.error.has_value());
+    if (outcome.error) {
+      EXPECT_EQ(outcome.error->path().filename(), c.failed);
+      EXPECT_EQ(outcome.error->detail(), std::strerror(c.error));
+    }
+    EXPECT_EQ(list.size(), 2u);
+    std::vector<std::string> files;
+    for (const auto& record : list) {
+      files.push_back(record.temp_path.filename().string());
+      if (!record.exact_path.empty()) files.push_back(record.exact_path.filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(temp_.Entries(), files);
+    ClearMovieList(&list);
+    EXPECT_TRUE(temp_.Entries().empty());
+    for (const auto& left : temp_.Entries())
+      RemoveTempFile(temp_.path() / left);  // for the next row
+  }
+  std::signal(SIGPIPE, old_pipe_handler);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RecompressionWorkersTest, ::testing::Values(0u, 1u, 3u));

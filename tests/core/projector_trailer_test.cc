@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/projector_import.h"
 #include "core/projector_scanner.h"
 #include "sample/swf_writer.h"
 #include "tests/testing/lzma_movie_builder.h"
@@ -58,6 +59,26 @@ TEST_F(ProjectorTrailerTest, FindsTheLastMovieTheSignatureScanRejects) {
     list.clear();
     EXPECT_TRUE(temp_.Entries().empty());
   }
+}
+
+// The trailer vouches for every byte it names, also those after the end of
+// a compressed movie's stream: the exact copy holds them all.
+TEST_F(ProjectorTrailerTest, ExactCopyHoldsEveryByteTheTrailerNames) {
+  std::vector<uint8_t> movie = HighlyCompressedMovie();
+  const size_t stream_end = movie.size();
+  movie.resize(stream_end + 100, 0x5A);
+  ProjectorBuilder projector;
+  projector.Append(movie);
+  projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+  projector.WriteTo(input_);
+  MovieList list;
+  EXPECT_TRUE(ImportProjector(input_, list).complete());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
+  EXPECT_EQ(list[0].stored_length, movie.size());
+  EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
+  ClearMovieList(&list);
+  EXPECT_TRUE(temp_.Entries().empty());
 }
 
 TEST_F(ProjectorTrailerTest, MovieFoundByItsSignatureIsNotListedAgain) {

@@ -79,5 +79,27 @@ TEST_P(SignatureSearchTest, NeverReadsPastTheEnd) {
   }
 }
 
+TEST_P(SignatureSearchTest, FindsASignatureExactlyWhenItLiesWhollyInTheRange) {
+  // One "FWS" at every start from 0 to just past the range, in ranges of
+  // every size from 0 to 70, so it ends in each block position and in the
+  // byte loop. The bytes past the range hold the rest of the signature
+  // and more "WS": a search that reads past the end completes a signature.
+  constexpr size_t kPast = 40;
+  for (size_t size = 0; size <= 70; ++size) {
+    for (size_t start = 0; start <= size; ++start) {
+      std::vector<uint8_t> bytes(size + kPast);
+      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = i < size ? '.' : "WS"[(i - size) % 2];
+      const char kSignature[] = "FWS";
+      for (size_t i = 0; i < 3 && start + i < bytes.size(); ++i)
+        bytes[start + i] = static_cast<uint8_t>(kSignature[i]);
+      const auto found = FindSignatureCandidates(bytes.data(), bytes.data() + size, "F");
+      const std::vector<uint32_t> expected =
+          start + 3 <= size ? std::vector<uint32_t>{static_cast<uint32_t>(start)}
+                            : std::vector<uint32_t>{};
+      EXPECT_EQ(found[0], expected) << "signature at " << start << " of " << size;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellucid

@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
+#include "platform/file_error.h"
+#include "tests/testing/file_size_limit.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
@@ -71,6 +74,45 @@ TEST(FileCopyTest, KilledCopyNeverLeavesAPartialTarget) {
   ::close(writer);
   EXPECT_TRUE(written);
   EXPECT_FALSE(std::filesystem::exists(out / "movie.swf"));
+}
+
+TEST(FileCopyTest, CopyThatFailsHalfWayLeavesNothingInTheTargetFolder) {
+  ScopedTempDir dir;
+  const auto source = dir.path() / "source";
+  std::ofstream(source) << std::string(128 * 1024, 'x');
+  const auto out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  {
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the copy's writes fail part-way
+    EXPECT_THROW(CopyFileExclusive(source, out / "movie.swf"), FileError);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// Whoever creates the target while the copy runs keeps it: the finished
+// copy neither replaces it nor stays beside it as a partial file.
+TEST(FileCopyTest, TargetThatAppearsDuringTheCopyIsKeptAndThePartialCopyRemoved) {
+  ScopedTempDir dir;
+  const auto source = dir.path() / "source.fifo";  // lets the test hold the copy half-way
+  const auto out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  auto copy =
+      std::async(std::launch::async, [&] { return CopyFileExclusive(source, out / "movie.swf"); });
+  const int writer = ::open(source.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::vector<char> half(4096, 'x');
+  ASSERT_EQ(::write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+  // The partial copy exists once the copy has checked the target's name.
+  for (int i = 0; i < 60000 && std::filesystem::is_empty(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(std::filesystem::is_empty(out)) << "the copy never started writing";
+  std::ofstream(out / "movie.swf") << "mine";
+  EXPECT_EQ(::write(writer, half.data(), half.size()), static_cast<ssize_t>(half.size()));
+  ::close(writer);  // the copy reaches the end of its source
+  EXPECT_EQ(copy.get(), CopyOutcome::kTargetExists);
+  EXPECT_EQ(ReadText(out / "movie.swf"), "mine");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
 }
 
 }  // namespace

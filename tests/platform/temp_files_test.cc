@@ -41,6 +41,30 @@ TEST(TempFilesTest, CreationSkipsTakenNamesAndReusesFreedOnes) {
   EXPECT_EQ(CreateTempFile("~tmp", "swf").path, dir.path() / "~tmp1.swf");
 }
 
+// Freed numbers come back smallest first while other files still hold
+// theirs; once every name is released the series starts at 0 again, even
+// below a number that was skipped because someone else held it.
+TEST(TempFilesTest, FreedNumbersReturnSmallestFirstAndAllReleasedRestartsAtZero) {
+  ScopedTempDir dir;
+  const auto name = [&](int number) {
+    return dir.path() / ("~tmp" + std::to_string(number) + ".swf");
+  };
+  std::vector<std::filesystem::path> created;
+  for (int i = 0; i < 5; ++i) created.push_back(CreateTempFile("~tmp", "swf").path);
+  ASSERT_EQ(created.back(), name(4));
+  for (const int number : {3, 1, 2}) EXPECT_TRUE(RemoveTempFile(name(number)));
+  for (const int expected : {1, 2, 3, 5})
+    EXPECT_EQ(CreateTempFile("~tmp", "swf").path, name(expected));
+
+  for (const int number : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(RemoveTempFile(name(number)));
+  std::ofstream(name(0)) << "someone else's";
+  EXPECT_EQ(CreateTempFile("~tmp", "swf").path, name(1));
+  std::filesystem::remove(name(0));  // its owner is done with it
+  EXPECT_TRUE(RemoveTempFile(name(1)));
+  EXPECT_EQ(CreateTempFile("~tmp", "swf").path, name(0));
+  EXPECT_TRUE(RemoveTempFile(name(0)));
+}
+
 size_t open_calls = 0;
 size_t open_budget = 0;
 

@@ -183,6 +183,25 @@ TEST(RarArchiveWalkTest, StoredMemberLongerThanUnpSizeIsCut) {
   EXPECT_EQ(ArchiveFile(BuildArchive(layout)).Extract("a").data, ToBytes("0123"));
 }
 
+// A stored member's buffer starts at 64 KiB and has to grow for what
+// follows; both ways of extracting deliver every byte.
+TEST(RarArchiveWalkTest, StoredMembersAroundTheFirstBufferSizeExtractWhole) {
+  for (const size_t size : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{200 * 1024}}) {
+    const Bytes content = RandomBytes(size, static_cast<uint32_t>(size));
+    ArchiveLayout layout;
+    layout.blocks = {Stored("a", std::string(content.begin(), content.end())), Stored("b", "next")};
+    ArchiveFile archive(BuildArchive(layout));
+    const Extraction one = archive.Extract("a");
+    EXPECT_EQ(one.result, 1) << size;
+    EXPECT_TRUE(one.data == content) << size << ": " << one.data.size() << " bytes came out";
+    const std::vector<Walked> walked = WalkAll(archive.path());
+    ASSERT_EQ(walked.size(), 2u) << size;
+    EXPECT_EQ(walked[0].outcome, RAR_MEMBER_SOUND) << size;
+    EXPECT_TRUE(walked[0].data == content) << size << ": " << walked[0].data.size() << " bytes";
+    EXPECT_EQ(walked[1].data, ToBytes("next")) << size;
+  }
+}
+
 TEST(RarArchiveWalkTest, BrokenHeaderCrcIsOnlyNoted) {
   ArchiveLayout layout;
   layout.blocks = {Stored("a", "data")};
