@@ -21,7 +21,6 @@
 #include "core/temp_movie_writer.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
-#include "tests/testing/exact_copies_on.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
@@ -288,15 +287,15 @@ TEST_F(ProjectorImportTest, WrittenBudgetCountsTheExactCopies) {
   projector.Append(MoviesSharingOneTail(kMovies, 1 << 20));
   projector.WriteTo(input_);
   const uint64_t size = projector.bytes().size();
-  SetRecompressionWorkers(0);  // the files are written in turn
-  ImportOutcome outcome = ImportProjector(input_, list_);
+  ImportOptions options;
+  options.recompression_workers = 0;  // the files are written in turn
+  ImportResult outcome = ImportProjector(input_, options);
+  list_ = std::move(outcome.movies);
   EXPECT_TRUE(outcome.complete());
   EXPECT_EQ(list_.size(), kMovies) << "the temporary files alone stay far below the budget";
-  {
-    testing::ExactCopiesOn exact_copies;
-    outcome = ImportProjector(input_, list_);
-  }
-  ResetRecompressionWorkers();
+  options.keep_exact_copies = true;
+  outcome = ImportProjector(input_, options);
+  list_ = std::move(outcome.movies);
   ASSERT_TRUE(outcome.budget_stop.has_value());
   EXPECT_EQ(outcome.budget_stop->limit, BudgetLimit::kWritten);
   const uint64_t limit = 8 * size + (64u << 20);

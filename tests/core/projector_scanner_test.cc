@@ -24,7 +24,6 @@
 #include "platform/file_error.h"
 #include "platform/temp_files.h"
 #include "sample/swf_writer.h"
-#include "tests/testing/exact_copies_on.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/projector_scan_test.h"
@@ -458,18 +457,12 @@ TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFile
     creation_plan = &plan;
     std::thread releaser([&] { plan.ReleaseHeldWrites(); });
     const TempOpenFunction real_open = SetTempFileOpenForTesting(&PlannedOpen);
-    SetRecompressionWorkers(c.workers);
-    MovieList list;
-    ImportOutcome outcome;
-    if (c.exact_copies) {
-      testing::ExactCopiesOn exact_copies;
-      outcome = ImportProjector(input_, list);
-    } else {
-      outcome = ImportProjector(input_, list);
-    }
+    options_.recompression_workers = c.workers;
+    options_.keep_exact_copies = c.exact_copies;
+    ImportResult outcome = ImportProjector(input_, options_);
+    MovieList list = std::move(outcome.movies);
     plan.Release();  // when nothing held anything
     releaser.join();
-    ResetRecompressionWorkers();
     SetTempFileOpenForTesting(real_open);
     creation_plan = nullptr;
 
@@ -486,7 +479,7 @@ TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFile
     }
     std::sort(files.begin(), files.end());
     EXPECT_EQ(temp_.Entries(), files);
-    ClearMovieList(&list);
+    list.clear();
     EXPECT_TRUE(temp_.Entries().empty());
     for (const auto& left : temp_.Entries())
       RemoveTempFile(temp_.path() / left);  // for the next row

@@ -70,14 +70,14 @@ TEST_F(ProjectorTrailerTest, ExactCopyHoldsEveryByteTheTrailerNames) {
   ProjectorBuilder projector;
   projector.Append(movie);
   projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
-  projector.WriteTo(input_);
-  MovieList list;
-  EXPECT_TRUE(ImportProjector(input_, list).complete());
+  ImportResult result = Import(projector);
+  EXPECT_TRUE(result.complete());
+  MovieList list = std::move(result.movies);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
   EXPECT_EQ(list[0].stored_length, movie.size());
   EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
-  ClearMovieList(&list);
+  list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
