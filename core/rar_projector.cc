@@ -86,8 +86,10 @@ struct MemberScan {
 }  // namespace
 
 bool IsRarPackaged(const FileImage& image) {
-  return image.size > kRarStubSize &&
-         std::equal(kRarMarker, kRarMarker + 4, image.begin() + kRarStubSize);
+  // The whole marker must lie inside the image: one to three bytes after the
+  // stub are not an archive.
+  return image.size >= kRarStubSize + sizeof kRarMarker &&
+         std::equal(kRarMarker, kRarMarker + sizeof kRarMarker, image.begin() + kRarStubSize);
 }
 
 void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget,

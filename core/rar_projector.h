@@ -21,7 +21,7 @@ constexpr uint64_t kRarStubSize = 96256;
 
 struct FileImage;
 
-// True when the image is longer than the stub and "Rar!" stands right after it.
+// True when "Rar!" stands right after the stub, wholly inside the image.
 bool IsRarPackaged(const FileImage& image);
 
 // Whether a member name (decoded for display) ends in ".swf", ignoring case:

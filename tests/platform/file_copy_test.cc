@@ -44,14 +44,25 @@ TEST(FileCopyTest, CopiesUnderTheTargetNameAndNeverReplacesWhatIsThere) {
             (std::vector<std::string>{"link.swf", "new.swf", "source", "taken.swf"}));
 }
 
+// A FIFO to copy from, which lets a test hold the copy half-way, and an
+// empty folder to copy into.
+struct HeldCopyFolders {
+  std::filesystem::path source, out;
+};
+
+HeldCopyFolders MakeHeldCopyFolders(const ScopedTempDir& dir) {
+  HeldCopyFolders folders{dir.path() / "source.fifo", dir.path() / "out"};
+  std::filesystem::create_directory(folders.out);
+  EXPECT_EQ(::mkfifo(folders.source.c_str(), 0600), 0);
+  return folders;
+}
+
 // A copy killed half-way (no clean-up can run) must not leave a partial
 // file under the target's name, where later runs would take it for a movie.
 TEST(FileCopyTest, KilledCopyNeverLeavesAPartialTarget) {
   ScopedTempDir dir;
-  const auto source = dir.path() / "source.fifo";  // lets the test hold the copy half-way
-  const auto out = dir.path() / "out";
-  std::filesystem::create_directory(out);
-  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  const HeldCopyFolders folders = MakeHeldCopyFolders(dir);
+  const std::filesystem::path &source = folders.source, &out = folders.out;
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -93,10 +104,8 @@ TEST(FileCopyTest, CopyThatFailsHalfWayLeavesNothingInTheTargetFolder) {
 // copy neither replaces it nor stays beside it as a partial file.
 TEST(FileCopyTest, TargetThatAppearsDuringTheCopyIsKeptAndThePartialCopyRemoved) {
   ScopedTempDir dir;
-  const auto source = dir.path() / "source.fifo";  // lets the test hold the copy half-way
-  const auto out = dir.path() / "out";
-  std::filesystem::create_directory(out);
-  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  const HeldCopyFolders folders = MakeHeldCopyFolders(dir);
+  const std::filesystem::path &source = folders.source, &out = folders.out;
   auto copy =
       std::async(std::launch::async, [&] { return CopyFileExclusive(source, out / "movie.swf"); });
   const int writer = ::open(source.c_str(), O_WRONLY);
