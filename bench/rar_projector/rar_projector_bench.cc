@@ -4,7 +4,8 @@
 //
 //   CliPackedFolder/J   pellucid-cli list -q -r -j J over a folder of eight
 //                       packed projectors (20 compressed movies of 64 KiB
-//                       each, solid and not); a process per run
+//                       each, solid and not); a process per run, of
+//                       the pellucid-cli named by PELLUCID_BENCH_CLI if set
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -102,7 +103,9 @@ void BM_CliPackedFolder(benchmark::State& state) {
       std::filesystem::copy_file(made, folder / ("game" + std::to_string(i) + ".exe"));
     }
   }
-  const std::string command = std::string(PELLUCID_CLI) + " list -q -r -j " +
+  // PELLUCID_BENCH_CLI names another build's pellucid-cli, to compare two.
+  const char* cli = std::getenv("PELLUCID_BENCH_CLI");
+  const std::string command = std::string(cli != nullptr ? cli : PELLUCID_CLI) + " list -q -r -j " +
                               std::to_string(state.range(0)) + " '" + folder.string() +
                               "' > /dev/null";
   for (auto _ : state) {
