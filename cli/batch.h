@@ -18,6 +18,9 @@ struct InputReport {
   std::vector<std::string> messages;  // for stderr, one line each, without the program's name
   bool failed = false;                // an error: exit status 2
   size_t movies = 0;
+  // extract: movies written, found already there with the same bytes, and
+  // not written (a different file in the way, or an error)
+  size_t written = 0, already_there = 0, not_written = 0;
   uint64_t bytes = 0;  // the input's size, for the read rate
 };
 

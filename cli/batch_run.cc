@@ -30,7 +30,7 @@ ImportOptions ImportOptionsFor(const Options& options, unsigned jobs) {
   return import;
 }
 
-InputReport ScanOne(const InputFile& file, const ImportOptions& import,
+InputReport ScanOne(size_t index, const InputFile& file, const ImportOptions& import,
                     const ScanReporter& reporter) {
   InputReport report;
   report.bytes = file.size;
@@ -50,7 +50,7 @@ InputReport ScanOne(const InputFile& file, const ImportOptions& import,
     report.messages.push_back(input.path.string() + ": " + input.stopped_early);
     report.failed = true;
   }
-  reporter(file, input, report);
+  reporter(index, file, input, report);
   return report;
 }
 
@@ -70,8 +70,12 @@ unsigned JobCount(const Options& options) {
   return options.jobs != 0 ? options.jobs : UsableCores();
 }
 
-int RunInputs(const Options& options, const ScanReporter& reporter, const ReportPrinter& printer) {
-  const InputSet set = ExpandInputs(options.inputs, options.recursive, options.follow_links);
+InputSet ExpandOptionInputs(const Options& options) {
+  return ExpandInputs(options.inputs, options.recursive, options.follow_links);
+}
+
+int RunInputs(const Options& options, const InputSet& set, const ScanReporter& reporter,
+              const ReportPrinter& printer) {
   ExitStatus status;
   for (const auto& error : set.errors) status.Error(error);
   // A single input keeps every core for recompressing its movies.
@@ -81,7 +85,7 @@ int RunInputs(const Options& options, const ScanReporter& reporter, const Report
   ProgressLine progress(!options.quiet && set.files.size() > 1, set.files.size());
   size_t with_movies = 0, movies = 0;
   RunBatch(
-      set.files.size(), jobs, [&](size_t i) { return ScanOne(set.files[i], import, reporter); },
+      set.files.size(), jobs, [&](size_t i) { return ScanOne(i, set.files[i], import, reporter); },
       [&](size_t i, InputReport& report) {
         status.Note(report);
         printer(i, report);

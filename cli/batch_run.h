@@ -12,16 +12,20 @@
 
 namespace pellucid::cli {
 
-// Turns one scanned input into its report (the scan's error and warnings
-// are already in it).
-using ScanReporter =
-    std::function<void(const InputFile& file, ScannedInput& input, InputReport& report)>;
+// Turns one scanned input (number `index` of the set) into its report (the
+// scan's error and warnings are already in it).
+using ScanReporter = std::function<void(size_t index, const InputFile& file, ScannedInput& input,
+                                        InputReport& report)>;
 // Prints a report on the calling thread, in input order.
 using ReportPrinter = std::function<void(size_t index, const InputReport& report)>;
 
-// Scans every input with `reporter` on the worker threads and hands the
-// reports to `printer`; returns the exit status.
-int RunInputs(const Options& options, const ScanReporter& reporter, const ReportPrinter& printer);
+// The inputs of the command line, folders walked with -r.
+InputSet ExpandOptionInputs(const Options& options);
+
+// Scans every input of `set` with `reporter` on the worker threads and
+// hands the reports to `printer`; returns the exit status.
+int RunInputs(const Options& options, const InputSet& set, const ScanReporter& reporter,
+              const ReportPrinter& printer);
 
 // The number of inputs worked on at once: -j, or one per core.
 unsigned JobCount(const Options& options);

@@ -1,5 +1,6 @@
 #include "cli/extract_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "cli/batch_run.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/json.h"
+#include "cli/output_folders.h"
 #include "cli/sha256.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
@@ -23,7 +25,8 @@
 namespace pellucid::cli {
 namespace {
 
-// The movie numbers to write: all, or those of --only (which must exist).
+// The movie numbers to write, in index order: all, or those of --only
+// (which must exist).
 bool SelectMovies(const Options& options, const ScannedInput& input, std::vector<size_t>& chosen,
                   InputReport& report) {
   if (!options.only) {
@@ -39,6 +42,8 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
     }
     chosen.push_back(index);
   }
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   return true;
 }
 
@@ -86,30 +91,54 @@ std::string ManifestLine(const ScannedInput& input, size_t index,
   return line.str();
 }
 
-void WriteMovies(const Options& options, const ScannedInput& input,
-                 const std::vector<size_t>& chosen, const std::filesystem::path& folder,
-                 InputReport& report) {
-  for (const size_t index : chosen) {
-    const auto target = folder / MovieLabel(input.base_name, index);
-    try {
-      const embed_headinf& movie = input.movies[index];
-      const auto& source = options.exact ? ExactCopyPath(movie) : movie.temp_path;
-      if (CopyFileExclusive(source, target) == CopyOutcome::kCopied) {
-        report.out += "wrote " + target.string() + "\n";
-        if (options.manifest) report.manifest += ManifestLine(input, index, target);
-      } else {
-        report.messages.push_back(target.string() + " exists; not overwritten");
-      }
-    } catch (const FileError& error) {
-      report.messages.push_back(error.what());
-      report.failed = true;
+// Whether the two files hold the same bytes.
+bool SameContent(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(a, error);
+  if (error || size != std::filesystem::file_size(b, error) || error) return false;
+  std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
+  char chunk_a[64 * 1024], chunk_b[64 * 1024];
+  while (in_a && in_b) {
+    in_a.read(chunk_a, sizeof chunk_a);
+    in_b.read(chunk_b, sizeof chunk_b);
+    if (in_a.gcount() != in_b.gcount() || !std::equal(chunk_a, chunk_a + in_a.gcount(), chunk_b)) {
+      return false;
     }
+  }
+  return in_a.eof() && in_b.eof();
+}
+
+// Writes one movie; a file of its name that holds the same bytes is taken
+// as the movie already written, any other is left alone and reported.
+void WriteMovie(const Options& options, const ScannedInput& input, size_t index,
+                const std::filesystem::path& target, InputReport& report) {
+  try {
+    const embed_headinf& movie = input.movies[index];
+    const auto& source = options.exact ? ExactCopyPath(movie) : movie.temp_path;
+    if (CopyFileExclusive(source, target) == CopyOutcome::kCopied) {
+      report.out += "wrote " + target.string() + "\n";
+      ++report.written;
+    } else if (SameContent(source, target)) {
+      report.out += "already there " + target.string() + "\n";
+      ++report.already_there;
+    } else {
+      report.messages.push_back("warning: " + target.string() +
+                                " exists with other content; not overwritten");
+      ++report.not_written;
+      report.failed = true;
+      return;
+    }
+    if (options.manifest) report.manifest += ManifestLine(input, index, target);
+  } catch (const FileError& error) {
+    report.messages.push_back(error.what());
+    ++report.not_written;
+    report.failed = true;
   }
 }
 
-// Extracts one scanned input.
-void Extract(const Options& options, const InputFile& file, ScannedInput& input,
-             InputReport& report) {
+// Extracts one scanned input into `folder`.
+void Extract(const Options& options, const InputFile& file, const std::filesystem::path& folder,
+             ScannedInput& input, InputReport& report) {
   report.movies = input.movies.size();
   if (!input.error.empty()) return;
   if (input.movies.empty()) {
@@ -119,9 +148,20 @@ void Extract(const Options& options, const InputFile& file, ScannedInput& input,
   }
   std::vector<size_t> chosen;
   if (!SelectMovies(options, input, chosen, report)) return;
-  const auto folder = options.out_dir.value_or(ProposedOutputFolder(input.path));
-  if (!MakeFolder(folder, report)) return;
-  WriteMovies(options, input, chosen, folder, report);
+  if (!MakeFolder(folder, report)) {
+    report.not_written += chosen.size();
+    return;
+  }
+  for (const size_t index : chosen)
+    WriteMovie(options, input, index, folder / MovieLabel(input.base_name, index), report);
+}
+
+// The last line of a batch: what became of the movies.
+void PrintWriteCount(size_t written, size_t already_there, size_t not_written) {
+  const size_t movies = written + already_there + not_written;
+  std::cerr << "pellucid-cli: " << movies << (movies == 1 ? " movie: " : " movies: ") << written
+            << " written, " << already_there << " already there, " << not_written
+            << " not written\n";
 }
 
 }  // namespace
@@ -136,10 +176,13 @@ int RunExtract(const Options& options) {
       return 2;
     }
   }
+  const InputSet inputs = ExpandOptionInputs(options);
+  const std::vector<std::filesystem::path> folders = OutputFolders(options, inputs);
+  size_t written = 0, already_there = 0, not_written = 0;
   const int status = RunInputs(
-      options,
-      [&](const InputFile& file, ScannedInput& input, InputReport& report) {
-        Extract(options, file, input, report);
+      options, inputs,
+      [&](size_t index, const InputFile& file, ScannedInput& input, InputReport& report) {
+        Extract(options, file, folders[index], input, report);
       },
       [&](size_t, const InputReport& report) {
         // The manifest first: a closed output ends the process at once.
@@ -149,10 +192,17 @@ int RunExtract(const Options& options) {
         }
         std::cout << report.out;
         FlushStandardOutput();
+        written += report.written;
+        already_there += report.already_there;
+        not_written += report.not_written;
       });
   if (options.manifest && !manifest_file) {
     std::cerr << "pellucid-cli: " << options.manifest->string() << ": cannot write the manifest\n";
     return 2;
+  }
+  const bool several = inputs.files.size() > 1 || options.recursive;
+  if (!options.quiet && (several || already_there + not_written > 0)) {
+    PrintWriteCount(written, already_there, not_written);
   }
   return status;
 }

@@ -141,8 +141,8 @@ int RunList(const Options& options) {
   if (options.json) std::cout << "[\n";
   bool first = true;
   const int status = RunInputs(
-      options,
-      [&](const InputFile& file, ScannedInput& input, InputReport& report) {
+      options, ExpandOptionInputs(options),
+      [&](size_t, const InputFile& file, ScannedInput& input, InputReport& report) {
         Render(options, file, input, report);
       },
       [&](size_t, const InputReport& report) {

@@ -176,7 +176,9 @@ const char* UsageText() {
          "                  soon as the input is done (for very large batches)\n"
          "  -o, --output DIR\n"
          "                  (extract) folder for the movies; default: the input's path\n"
-         "                  without its extension; created when missing\n"
+         "                  without its extension; created when missing. With several\n"
+         "                  inputs (or -r), each input gets DIR/<its path without the\n"
+         "                  extension>/, so equal names in different folders stay apart\n"
          "  --only N,...    (extract) only the movies with these numbers\n"
          "  --exact         (extract) write each movie exactly as stored in the input\n"
          "                  (without it, a zlib-compressed movie is compressed anew)\n"
@@ -200,9 +202,13 @@ const char* UsageText() {
          "  pellucid-cli extract --only 0,2 -o out game.exe\n"
          "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n"
          "\n"
-         "Exit status: 0 when movies were found (and written), 1 when none was found,\n"
-         "2 on an error or when an input's import stopped early at its cost budget\n"
-         "(the movies found until then are listed), 141 when the output was closed.\n";
+         "Existing files are never overwritten: one with the movie's bytes is reported\n"
+         "as \"already there\"; any other is a warning and the movie is not written.\n"
+         "\n"
+         "Exit status: 0 when movies were found (and, for extract, each one written or\n"
+         "already there), 1 when none was found, 2 on an error, when a movie could not\n"
+         "be written or when an input's import stopped early at its cost budget (the\n"
+         "movies found until then are listed), 141 when the output was closed.\n";
 }
 
 }  // namespace pellucid::cli

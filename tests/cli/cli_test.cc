@@ -153,11 +153,65 @@ TEST_F(CliTest, ExtractWritesIntoTheInputsFolderAndNeverOverwrites) {
   EXPECT_TRUE(std::filesystem::exists(folder / "game[0].swf"));
   EXPECT_TRUE(std::filesystem::exists(folder / "game[1].swf"));
 
+  // Again: the same bytes are already there, which is no failure.
+  run = Cli("extract '" + input + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("already there " + (folder / "game[1].swf").string()), std::string::npos)
+      << run.out;
+
+  // Another file in the way is kept, and the movie not written is a failure.
   std::ofstream(folder / "game[0].swf") << "mine";
   run = Cli("extract '" + input + "'");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   EXPECT_EQ(ReadText(folder / "game[0].swf"), "mine");
-  EXPECT_NE(run.err.find("game[0].swf exists; not overwritten"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("warning: " + (folder / "game[0].swf").string() +
+                         " exists with other content; not overwritten"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("2 movies: 0 written, 1 already there, 1 not written"), std::string::npos)
+      << run.err;
+}
+
+// Inputs of the same name in different folders each get their own folder
+// under -o, so none of their movies is lost; a rerun finds them all there.
+TEST_F(CliTest, InputsOfTheSameNameKeepTheirMoviesApartUnderOneOutputFolder) {
+  for (const char* folder : {"a", "b"}) std::filesystem::create_directories(work_ / folder);
+  std::filesystem::rename(Projector("one.exe", {"FWS", "CWS"}), work_ / "a" / "game.exe");
+  std::filesystem::rename(Projector("two.exe", {"CWS", "FWS", "FWS"}), work_ / "b" / "game.exe");
+  const auto out = work_ / "out";
+  const auto manifest = work_ / "manifest.jsonl";
+  const std::string command = "extract -j 2 -r -o '" + out.string() + "' --manifest '" +
+                              manifest.string() + "' '" + (work_ / "a").string() + "' '" +
+                              (work_ / "b").string() + "'";
+  CliRun run = Cli(command);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto a = out / work_.relative_path() / "a" / "game";
+  const auto b = out / work_.relative_path() / "b" / "game";
+  std::string expected_out;
+  for (const auto& [folder, count] : {std::pair{a, 2}, std::pair{b, 3}}) {
+    for (int i = 0; i < count; ++i) {
+      const auto movie = folder / ("game[" + std::to_string(i) + "].swf");
+      EXPECT_TRUE(std::filesystem::exists(movie)) << movie;
+      expected_out += "wrote " + movie.string() + "\n";
+      EXPECT_NE(ReadText(manifest).find("\"output\": \"" + movie.string() + "\""),
+                std::string::npos);
+    }
+  }
+  EXPECT_EQ(run.out, expected_out) << "every movie, in index order";
+  EXPECT_NE(run.err.find("5 movies: 5 written, 0 already there, 0 not written"), std::string::npos)
+      << run.err;
+
+  run = Cli(command);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("5 movies: 0 written, 5 already there, 0 not written"), std::string::npos)
+      << run.err;
+
+  std::ofstream(b / "game[2].swf", std::ios::app) << "changed";
+  run = Cli(command);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("game[2].swf exists with other content; not overwritten"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(CliTest, ExtractOnlyChosenMoviesIntoAGivenFolder) {
@@ -271,7 +325,7 @@ TEST_F(CliBatchTest, ManifestHashesMatchTheWrittenFiles) {
       name.replace(escape, 6, 1,
                    static_cast<char>(std::stoi(name.substr(escape + 4, 2), nullptr, 16)));
     const std::filesystem::path written = name;
-    EXPECT_EQ(written.parent_path(), out) << line;
+    EXPECT_EQ(written.string().rfind(out.string() + "/", 0), 0u) << line;
     EXPECT_NE(line.find("\"size\": " + std::to_string(std::filesystem::file_size(written)) + ","),
               std::string::npos)
         << line;
@@ -279,7 +333,10 @@ TEST_F(CliBatchTest, ManifestHashesMatchTheWrittenFiles) {
         << line;
   }
   EXPECT_EQ(count, 4u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 4);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 4u);
 }
 
 TEST_F(CliTest, UnreadableFileInAWalkIsOneError) {
