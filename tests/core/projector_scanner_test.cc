@@ -134,7 +134,9 @@ TEST_F(ProjectorScannerTest, ExactCopiesOnlyWhenTheOptionsAskForThem) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_TRUE(list[0].exact_path.empty()) << "an uncompressed file is the stored bytes";
     EXPECT_EQ(list[1].exact_path.empty(), !keep);
-    if (keep) EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[1])), compressed);
+    if (keep) {
+      EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[1])), compressed);
+    }
   }
 }
 
