@@ -231,6 +231,13 @@ TEST_F(CliTest, ExtractOnlyChosenMoviesIntoAGivenFolder) {
   run = Cli("extract --only 5 -o '" + out.string() + "' '" + input + "'");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("no movie number 5 (2 found)"), std::string::npos) << run.err;
+
+  const auto both = work_ / "both";
+  run = Cli("extract --only 1,0,1 -o '" + both.string() + "' '" + input + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "wrote " + (both / "game[0].swf").string() + "\nwrote " +
+                         (both / "game[1].swf").string() + "\n")
+      << "in movie order, each once";
 }
 
 TEST_F(CliTest, ListsRarPackagedProjectorsWithTheirMembers) {
