@@ -245,12 +245,14 @@ TEST_F(CliBatchTest, WalksRegularFilesOnlyAndFollowsLinksOnlyWhenAsked) {
   EXPECT_EQ(std::count(inputs.begin(), inputs.end(), t + "/link.exe"), 1);
 }
 
-TEST_F(CliBatchTest, ParallelInputsKeepTheirOrderAndTextNamesNonUtf8FilesAsTheyAre) {
+// The text names a file whose name is not UTF-8 with its bytes escaped.
+TEST_F(CliBatchTest, ParallelInputsKeepTheirOrderAndTextEscapesNonUtf8FileNames) {
   const CliRun one = Cli("list -j 1 -r '" + tree_.string() + "'");
   const CliRun two = Cli("list -j 3 -r -q '" + tree_.string() + "'");
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, two.out);
-  EXPECT_NE(one.out.find("/b/\xff\xfe.exe: 1 movie"), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("/b/\\xff\\xfe.exe: 1 movie"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find('\xff'), std::string::npos) << one.out;
   EXPECT_EQ(one.out.find("readme.txt"), std::string::npos) << "files without movies are counted";
   EXPECT_EQ(two.err, "") << "--quiet drops the count";
 }
@@ -479,6 +481,33 @@ TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
   run = Cli("list '" + input + "'");
   EXPECT_NE(run.out.find("member broken.swf  at offset 5  damaged\n"), std::string::npos)
       << run.out;
+}
+
+// A member name is text from the archive: in the listing and in the warning
+// its control characters come out escaped, so it can neither drive the
+// terminal nor forge an output line.
+TEST_F(CliTest, MemberNamesCannotDriveTheTerminal) {
+  const std::string name = "esc\x1b]0;TITLE\x07\x1b[2J\x1b[31mRED\nforged.swf";
+  const std::string shown = "esc\\x1b]0;TITLE\\x07\\x1b[2J\\x1b[31mRED\\x0aforged.swf";
+  rar_writer::ArchiveLayout layout;
+  layout.blocks.push_back(testing::DamagedStoredMember(name, BuildSwfMovie({})));
+  ProjectorBuilder projector(96256);
+  projector.Append(rar_writer::BuildArchive(layout));
+  const std::string input = (work_ / "hostile.exe").string();
+  projector.WriteTo(input);
+
+  const CliRun run = Cli("list '" + input + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("  member " + shown + "  at offset 5  damaged\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("warning: archive member \"" + shown + "\" is damaged: its data fail "
+                         "their CRC-32 check; listed as damaged\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find("forged.swf\" is damaged"), run.err.rfind("forged.swf")) << run.err;
 }
 
 TEST_F(CliTest, UsageErrorsAndHelp) {
