@@ -369,6 +369,27 @@ TEST_F(CliTest, ExactExtractionWritesTheStoredBytes) {
   }
 }
 
+// A movie only the trailer locates, inflating to more than five times the
+// whole file, is extracted as stored.
+TEST_F(CliTest, ExactExtractionOfATrailerMovieLargerThanFiveTimesTheFile) {
+  SwfMovieSpec spec;
+  spec.signature = "CWS";
+  spec.frame = {0, 6000, 0, 4000};
+  spec.tags.assign(20000, 0);
+  const auto movie = BuildSwfMovie(spec);
+  ProjectorBuilder projector(64);
+  projector.Append(movie);
+  projector.Append(testing::ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+  const auto input = work_ / "small.exe";
+  projector.WriteTo(input);
+  ASSERT_GT(movie[4] | (movie[5] << 8), static_cast<int>(6 * std::filesystem::file_size(input)));
+  const CliRun run =
+      Cli("extract --exact -o '" + (work_ / "out").string() + "' '" + input.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ProjectorBuilder::ReadFile(work_ / "out" / "small[0].swf"), movie);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_ / "out"), {}), 1);
+}
+
 TEST_F(CliTest, InputsThatAreNotPlainFilesNeverBlockAndSayWhatTheyAre) {
   const auto input = Projector("demo.exe", {"FWS", "CWS"});
   // A stream is read to its end.
@@ -500,7 +521,8 @@ TEST_F(CliTest, MemberNamesCannotDriveTheTerminal) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("  member " + shown + "  at offset 5  damaged\n"), std::string::npos)
       << run.out;
-  EXPECT_NE(run.err.find("warning: archive member \"" + shown + "\" is damaged: its data fail "
+  EXPECT_NE(run.err.find("warning: archive member \"" + shown +
+                         "\" is damaged: its data fail "
                          "their CRC-32 check; listed as damaged\n"),
             std::string::npos)
       << run.err;
