@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cli/terminal_text.h"
 #include "core/movie_labels.h"
 #include "core/rar_projector.h"
 #include "platform/file_error.h"
@@ -18,17 +19,22 @@ std::string ErrorText(const FileError& error, const std::filesystem::path& input
   return error.what();
 }
 
+void SetError(ScannedInput& input, std::string error) {
+  input.error = TerminalText(error);
+  input.error_as_read = std::move(error);
+}
+
 void TakeResult(ScannedInput& input, ImportResult& result) {
   input.kind = result.kind;
   input.movies = std::move(result.movies);
   for (const ImportNote& note : result.notes) input.warnings.push_back(DescribeNote(note));
   if (result.open_error != 0) {
-    input.error = std::strerror(result.open_error);
+    SetError(input, std::strerror(result.open_error));
   } else if (result.error) {
     input.movies.clear();
-    input.error = ErrorText(*result.error, input.path);
+    SetError(input, ErrorText(*result.error, input.path));
   } else if (!result.readable && result.from_stream) {
-    input.error = "the pipe delivered no data";
+    SetError(input, "the pipe delivered no data");
   }
   if (result.budget_stop) input.stopped_early = DescribeBudgetStop(*result.budget_stop);
 }
@@ -36,7 +42,8 @@ void TakeResult(ScannedInput& input, ImportResult& result) {
 }  // namespace
 
 std::string DescribeNote(const ImportNote& note) {
-  const std::string name = "archive member \"" + Utf16ToUtf8(DecodeMemberName(note.member)) + "\"";
+  const std::string name =
+      "archive member \"" + TerminalText(Utf16ToUtf8(DecodeMemberName(note.member))) + "\"";
   if (note.kind == ImportNote::Kind::kDamagedMember) {
     return "warning: " + name + " is damaged: its data fail their CRC-32 check; listed as damaged";
   }
@@ -51,7 +58,7 @@ void ScanInput(ScannedInput& input, const ImportOptions& options) {
     TakeResult(input, result);
   } catch (const std::bad_alloc&) {
     input.movies.clear();
-    input.error = "out of memory";
+    SetError(input, "out of memory");
   }
 }
 

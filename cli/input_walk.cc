@@ -10,6 +10,8 @@
 #include <set>
 #include <utility>
 
+#include "cli/terminal_text.h"
+
 namespace pellucid::cli {
 namespace {
 
@@ -28,7 +30,7 @@ class Walker {
   bool ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-      out_.errors.push_back(folder.string() + ": " + std::strerror(errno));
+      out_.errors.push_back(TerminalText(folder.string()) + ": " + std::strerror(errno));
       return false;
     }
     while (const dirent* entry = ::readdir(dir)) {
@@ -43,7 +45,7 @@ class Walker {
   void VisitEntry(const std::filesystem::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-      out_.errors.push_back(path.string() + ": " + std::strerror(errno));
+      out_.errors.push_back(TerminalText(path.string()) + ": " + std::strerror(errno));
       return;
     }
     if (S_ISLNK(info.st_mode)) {

@@ -17,7 +17,7 @@ struct InputFile {
 
 struct InputSet {
   std::vector<InputFile> files;
-  std::vector<std::string> errors;  // "<path>: <cause>", one per problem
+  std::vector<std::string> errors;  // "<path>: <cause>", one per problem, path escaped
 };
 
 // Expands the inputs in their order. A named folder is walked when

@@ -9,6 +9,7 @@
 #include "cli/interrupt_cleanup.h"
 #include "cli/json.h"
 #include "cli/sha256.h"
+#include "cli/terminal_text.h"
 #include "core/movie_labels.h"
 #include "core/rar_projector.h"
 #include "platform/utf.h"
@@ -89,7 +90,7 @@ std::string InputJson(const ScannedInput& input, const char* indent, const char*
   std::ostringstream out;
   out << indent << "{\"input\": " << JsonPath(input.path) << ", \"kind\": \""
       << KindName(input.kind) << "\", ";
-  if (!input.error.empty()) out << "\"error\": " << JsonString(input.error) << ", ";
+  if (!input.error.empty()) out << "\"error\": " << JsonString(input.error_as_read) << ", ";
   if (!input.stopped_early.empty())
     out << "\"warning\": " << JsonString(input.stopped_early) << ", ";
   out << "\"movies\": [";
@@ -102,11 +103,11 @@ std::string InputJson(const ScannedInput& input, const char* indent, const char*
 std::string MovieLine(const ScannedInput& input, size_t index) {
   const embed_headinf& m = input.movies[index];
   std::ostringstream out;
-  out << "  " << MovieLabel(input.base_name, index) << "  " << m.signature << "  version "
-      << m.version << "  " << m.file_length << " bytes  " << CompressionText(m.compression) << "  "
-      << m.x_max / 20 << "x" << m.y_max / 20 << " px  " << m.frame_rate << " fps  " << m.frame_count
-      << (m.frame_count == 1 ? " frame" : " frames");
-  if (input.kind == ProjectorKind::kRar) out << "  member " << MemberForDisplay(m);
+  out << "  " << TerminalText(MovieLabel(input.base_name, index)) << "  " << m.signature
+      << "  version " << m.version << "  " << m.file_length << " bytes  "
+      << CompressionText(m.compression) << "  " << m.x_max / 20 << "x" << m.y_max / 20 << " px  "
+      << m.frame_rate << " fps  " << m.frame_count << (m.frame_count == 1 ? " frame" : " frames");
+  if (input.kind == ProjectorKind::kRar) out << "  member " << TerminalText(MemberForDisplay(m));
   out << "  at offset " << m.movie_offset;
   if (m.found_by == FoundBy::kTrailer) out << " (trailer)";
   if (m.damaged) out << "  damaged";
@@ -117,8 +118,8 @@ std::string Text(const ScannedInput& input) {
   if (!input.error.empty()) return {};
   std::ostringstream out;
   const size_t count = input.movies.size();
-  out << input.path.string() << ": " << count << (count == 1 ? " movie" : " movies") << " ("
-      << KindName(input.kind) << " projector)\n";
+  out << TerminalText(input.path.string()) << ": " << count << (count == 1 ? " movie" : " movies")
+      << " (" << KindName(input.kind) << " projector)\n";
   for (size_t i = 0; i < count; ++i) out << MovieLine(input, i) << "\n";
   return out.str();
 }

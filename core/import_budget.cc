@@ -13,4 +13,9 @@ BudgetLimit ImportBudget::Exceeded() const {
   return BudgetLimit::kNone;
 }
 
+uint64_t ImportBudget::InflatedLeft() const {
+  const uint64_t used = inflated_;
+  return used < inflated_limit_ ? inflated_limit_ - used : 0;
+}
+
 }  // namespace pellucid

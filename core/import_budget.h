@@ -28,6 +28,8 @@ class ImportBudget {
   // adds no more movies.
   BudgetLimit Exceeded() const;
   bool Exhausted() const { return Exceeded() != BudgetLimit::kNone; }
+  // The bytes decompression may still produce before its limit is reached.
+  uint64_t InflatedLeft() const;
 
   uint64_t written_limit() const { return written_limit_; }
   uint64_t inflated_limit() const { return inflated_limit_; }

@@ -144,15 +144,14 @@ bool StreamDecodesToBody(const lzma_options_lzma& options, uint64_t body_size, c
 }  // namespace
 
 bool ParseLzmaMovie(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record) {
+                    embed_headinf& record, DeclaredLength length, uint64_t decode_limit) {
   if (candidate >= end || static_cast<size_t>(end - candidate) < kLzmaMovieHeaderSize) {
     return false;
   }
-  if (!AcceptsVersionAndLength(candidate, end, image_size, record, /*length_vouched=*/true)) {
-    return false;
-  }
+  if (!AcceptsVersionAndLength(candidate, end, image_size, record, length)) return false;
   if (record.file_length <= 8) return false;
   const uint64_t body_size = static_cast<uint64_t>(record.file_length) - 8;
+  if (body_size > decode_limit) return false;
   const uint32_t compressed_size = ReadU32LE(candidate + 8);
   const uint64_t stored = uint64_t{kLzmaMovieHeaderSize} + compressed_size;
   if (stored > static_cast<uint64_t>(end - candidate)) return false;  // cut short

@@ -18,15 +18,20 @@
 #include <cstdint>
 
 #include "core/movie_record.h"
+#include "core/swf_header.h"
 
 namespace pellucid {
 
 constexpr uint32_t kLzmaMovieHeaderSize = 17;
 
 // Accepts the candidate at `candidate` inside [candidate, end) when its
-// version and length pass the tests every movie header gets (L at most
-// 5 * image_size; the fifth-of-length test is not needed because the
-// stream below must account for every one of the L - 8 bytes), all 17 + C
+// version and length pass the tests every movie header gets (with
+// DeclaredLength::kAccountedFor, L at most 5 * image_size: the
+// fifth-of-length test is not needed because the stream below must account
+// for every one of the L - 8 bytes; with kVouched, for a movie whose extent
+// the projector trailer names, no bound but `decode_limit`), the body's
+// L - 8 bytes are at most `decode_limit` (checked before anything is
+// decoded), all 17 + C
 // bytes lie inside the region, liblzma accepts the properties, the frame
 // rectangle, rate and count lie inside what the first decoded bytes give,
 // and the whole stream decodes without fault to exactly L - 8 bytes from
@@ -40,6 +45,7 @@ constexpr uint32_t kLzmaMovieHeaderSize = 17;
 // On acceptance fills the header fields, `compressed` (1), `compression`
 // (LZMA) and `stored_length` (17 + C).
 bool ParseLzmaMovie(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record);
+                    embed_headinf& record, DeclaredLength length = DeclaredLength::kAccountedFor,
+                    uint64_t decode_limit = UINT64_MAX);
 
 }  // namespace pellucid

@@ -29,7 +29,7 @@ bool AppendMovieIfAccepted(const uint8_t* candidate, const uint8_t* region_end, 
   MovieBytes bytes;
   uint64_t inflated_bytes = 0;
   const bool accepted = ParseSwfHeader(candidate, region_end, image_size, located, bytes,
-                                       /*length_vouched=*/false, &inflated_bytes);
+                                       DeclaredLength::kPlausible, &inflated_bytes);
   budget.ChargeInflated(inflated_bytes);
   if (!accepted) return false;
   AppendAcceptedMovie(region_end, std::move(located), std::move(bytes), writer);

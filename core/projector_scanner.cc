@@ -51,7 +51,7 @@ void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& b
   ScanCandidates(image, candidates[0], writer, budget);
   ScanCandidates(image, candidates[1], writer, budget);
   ScanLzmaCandidates(image, candidates[2], writer, budget);
-  if (!budget.Exhausted()) AppendTrailerMovie(image, list, first_record, writer);
+  if (!budget.Exhausted()) AppendTrailerMovie(image, list, first_record, writer, budget);
   writer.Finish();
 }
 

@@ -38,7 +38,7 @@ std::optional<TrailerExtent> FindProjectorTrailer(const FileImage& image) {
 }
 
 bool AppendTrailerMovie(const FileImage& image, const MovieList& list, size_t first_record,
-                        TempMovieWriter& writer) {
+                        TempMovieWriter& writer, ImportBudget& budget) {
   const auto extent = FindProjectorTrailer(image);
   if (!extent) return false;
   const uint8_t* candidate = image.begin() + extent->offset;
@@ -50,10 +50,24 @@ bool AppendTrailerMovie(const FileImage& image, const MovieList& list, size_t fi
   embed_headinf record;
   record.movie_offset = extent->offset;
   MovieBytes bytes;
-  const bool accepted = (candidate[0] | 0x20) == 'z'
-                            ? ParseLzmaMovie(candidate, movie_end, image.size, record)
-                            : ParseSwfHeader(candidate, movie_end, image.size, record, bytes,
-                                             /*length_vouched=*/true);
+  // The trailer vouches for the extent, not for what the header declares:
+  // decompressing may cost what the budget has left, no more.
+  const uint64_t left = budget.InflatedLeft();
+  bool accepted = false;
+  if ((candidate[0] | 0x20) == 'z') {
+    accepted =
+        ParseLzmaMovie(candidate, movie_end, image.size, record, DeclaredLength::kVouched, left);
+    // A body larger than the budget leaves is charged untried, which stops
+    // the import there as an inflated one would.
+    const uint64_t body =
+        record.file_length > 8 ? static_cast<uint64_t>(record.file_length) - 8 : 0;
+    if (accepted || body > left) budget.ChargeInflated(body);
+  } else {
+    uint64_t inflated = 0;
+    accepted = ParseSwfHeader(candidate, movie_end, image.size, record, bytes,
+                              DeclaredLength::kVouched, &inflated, left);
+    budget.ChargeInflated(inflated);
+  }
   if (!accepted) return false;
   bytes.start = candidate;
   record.found_by = FoundBy::kTrailer;

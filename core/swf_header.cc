@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <new>
 
 #include "core/swf_bit_reader.h"
 
@@ -29,23 +31,66 @@ bool LooksLikeZlibStream(const uint8_t* p, const uint8_t* end) {
   return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
 }
 
-// Inflates the stream at [in, end) into `out` (capacity bytes) in one call
-// that must finish the stream; returns the bytes produced, also when the
-// stream is damaged or cut short (then what was produced until the fault).
-// `consumed` is the number of input bytes the inflater read.
-uint32_t InflateInto(const uint8_t* in, const uint8_t* end, uint8_t* out, uint32_t capacity,
-                     uint32_t& consumed) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
-  stream.next_in = const_cast<Bytef*>(in);
-  stream.avail_in = static_cast<uInt>(end - in);
-  stream.next_out = out;
-  stream.avail_out = capacity;
-  inflate(&stream, Z_FINISH);
-  const auto produced = static_cast<uint32_t>(stream.total_out);
-  consumed = static_cast<uint32_t>(stream.total_in);
-  inflateEnd(&stream);
-  return produced;
+// The first buffer for an inflated body: four times the compressed bytes,
+// at least 64 KiB; it doubles while the stream fills it.
+constexpr uint64_t kFirstBodyCapacity = 64 * 1024;
+constexpr uint64_t kFirstBodyRatio = 4;
+
+struct Inflation {
+  InflatedBody buffer;
+  uint32_t produced = 0;
+  uint32_t consumed = 0;  // input bytes the inflater read
+  bool full = false;      // stopped at `wanted` bytes without seeing the stream's end
+};
+
+class ZlibStream {
+ public:
+  ZlibStream(const uint8_t* in, const uint8_t* end) {
+    if (inflateInit(&stream_) != Z_OK) throw std::bad_alloc();
+    stream_.next_in = const_cast<Bytef*>(in);
+    stream_.avail_in = static_cast<uInt>(end - in);
+  }
+  ~ZlibStream() { inflateEnd(&stream_); }
+  ZlibStream(const ZlibStream&) = delete;
+  ZlibStream& operator=(const ZlibStream&) = delete;
+  z_stream* get() { return &stream_; }
+
+ private:
+  z_stream stream_{};
+};
+
+// Inflates the stream at [in, end) into at most `wanted` bytes; what was
+// produced counts also when the stream is damaged or cut short (then up to
+// the fault). The buffer starts small and doubles only while the stream
+// fills it, so its size follows the output, not `wanted`.
+Inflation Inflate(const uint8_t* in, const uint8_t* end, uint32_t wanted) {
+  ZlibStream zlib(in, end);
+  z_stream& stream = *zlib.get();
+  const uint64_t first =
+      std::max<uint64_t>(kFirstBodyCapacity, kFirstBodyRatio * static_cast<uint64_t>(end - in));
+  uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(wanted, first));
+  Inflation result;
+  result.buffer.reset(new uint8_t[capacity]);
+  while (true) {
+    stream.next_out = result.buffer.get() + stream.total_out;
+    stream.avail_out = static_cast<uInt>(capacity - stream.total_out);
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    // Anything but a full buffer ends it: the stream's end, a fault, or
+    // input used up.
+    if (status != Z_OK || stream.avail_out != 0) break;
+    if (capacity == wanted) {
+      result.full = true;
+      break;
+    }
+    const auto grown = static_cast<uint32_t>(std::min<uint64_t>(wanted, uint64_t{capacity} * 2));
+    InflatedBody larger(new uint8_t[grown]);
+    std::copy(result.buffer.get(), result.buffer.get() + stream.total_out, larger.get());
+    result.buffer = std::move(larger);
+    capacity = grown;
+  }
+  result.produced = static_cast<uint32_t>(stream.total_out);
+  result.consumed = static_cast<uint32_t>(stream.total_in);
+  return result;
 }
 
 }  // namespace
@@ -68,7 +113,7 @@ bool ReadFrameFacts(const uint8_t* body, const uint8_t* body_end, embed_headinf&
 }
 
 bool AcceptsVersionAndLength(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                             embed_headinf& record, bool length_vouched) {
+                             embed_headinf& record, DeclaredLength length) {
   if (candidate >= end || static_cast<size_t>(end - candidate) < kHeaderSize) return false;
 
   const auto version = static_cast<int8_t>(candidate[3]);
@@ -79,9 +124,10 @@ bool AcceptsVersionAndLength(const uint8_t* candidate, const uint8_t* end, uint3
   const int32_t declared = ReadI32LE(candidate + 4);
   if (declared <= 0) return false;
   record.file_length = declared;
+  if (length == DeclaredLength::kVouched) return true;
   if (static_cast<uint64_t>(declared) > 5ull * image_size) return false;
   // At least a fifth of the declared length must lie inside the region.
-  return length_vouched ||
+  return length == DeclaredLength::kAccountedFor ||
          static_cast<uint64_t>(declared / 5) <= static_cast<uint64_t>(end - candidate);
 }
 
@@ -95,10 +141,10 @@ uint32_t UncompressedStoredLength(const uint8_t* candidate, const uint8_t* end,
 }
 
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, MovieBytes& bytes, bool length_vouched,
-                    uint64_t* inflated_bytes) {
+                    embed_headinf& record, MovieBytes& bytes, DeclaredLength length,
+                    uint64_t* inflated_bytes, uint64_t inflate_limit) {
   bytes = MovieBytes();
-  if (!AcceptsVersionAndLength(candidate, end, image_size, record, length_vouched)) return false;
+  if (!AcceptsVersionAndLength(candidate, end, image_size, record, length)) return false;
   const int32_t declared = record.file_length;
 
   const uint8_t* body = candidate + kHeaderSize;
@@ -114,17 +160,19 @@ bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image
   record.compressed = 1;
   record.compression = Compression::kZlib;
   if (!LooksLikeZlibStream(body, end)) return false;
-  InflatedBody buffer(new uint8_t[static_cast<uint32_t>(declared)]);
-  uint32_t consumed = 0;
-  const uint32_t produced =
-      InflateInto(body, end, buffer.get(), static_cast<uint32_t>(declared), consumed);
-  if (inflated_bytes != nullptr) *inflated_bytes += produced;
-  if (!ReadFrameFacts(buffer.get(), buffer.get() + produced, record)) return false;
-  record.stored_length = static_cast<uint32_t>(kHeaderSize) + consumed;
+  const uint64_t wanted = std::min<uint64_t>(static_cast<uint32_t>(declared), inflate_limit);
+  if (wanted == 0) return false;
+  Inflation inflation = Inflate(body, end, static_cast<uint32_t>(wanted));
+  if (inflated_bytes != nullptr) *inflated_bytes += inflation.produced;
+  // Cut at the limit with more to come: the body is not all there.
+  if (inflation.full && wanted < static_cast<uint32_t>(declared)) return false;
+  const uint8_t* produced_end = inflation.buffer.get() + inflation.produced;
+  if (!ReadFrameFacts(inflation.buffer.get(), produced_end, record)) return false;
+  record.stored_length = static_cast<uint32_t>(kHeaderSize) + inflation.consumed;
   bytes.start = candidate;
-  bytes.body = buffer.get();
-  bytes.body_length = produced;
-  bytes.inflated = std::move(buffer);
+  bytes.body = inflation.buffer.get();
+  bytes.body_length = inflation.produced;
+  bytes.inflated = std::move(inflation.buffer);
   return true;
 }
 

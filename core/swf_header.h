@@ -35,27 +35,45 @@ struct MovieBytes {
   InflatedBody inflated;           // owns a zlib movie's inflated body
 };
 
+// How far a candidate's declared length L is taken on trust.
+enum class DeclaredLength {
+  // Found by its signature alone: L is at most 5 * image_size, and at least
+  // a fifth of L lies inside the region.
+  kPlausible,
+  // The data after the header must account for all of L themselves (an LZMA
+  // movie's stream decodes to exactly L - 8 bytes): L is at most
+  // 5 * image_size.
+  kAccountedFor,
+  // Something outside the movie, the projector trailer, names its exact
+  // extent: L only has to be positive. What reading it may cost is bounded
+  // by the caller's inflation limit instead.
+  kVouched,
+};
+
 // Reads the candidate at `candidate` inside [candidate, end). `image_size`
-// serves only the length plausibility test (L <= 5 * image_size). Unless
-// `length_vouched` (something outside the movie, such as a projector
-// trailer, names its exact extent), at least a fifth of L must lie inside
-// the region. On acceptance fills the record's header fields, `compression`
-// and `stored_length`, and `bytes` (its `start`, `body` and, compressed
-// only, `body_length` and `inflated`). On rejection `bytes` is left empty. Allocation failure of
-// the inflation buffer throws std::bad_alloc. When `inflated_bytes` is given,
-// the bytes produced by inflating the candidate (accepted or not) are added
-// to it.
+// serves only the length plausibility tests `length` asks for. On
+// acceptance fills the record's header fields, `compression` and
+// `stored_length`, and `bytes` (its `start`, `body` and, compressed only,
+// `body_length` and `inflated`). On rejection `bytes` is left empty.
+//
+// A zlib body is inflated into a buffer that grows with what the stream
+// really produces, up to L bytes, so a header that declares far more than
+// its stream holds does not size the buffer. At most `inflate_limit` bytes
+// are inflated: a candidate whose stream has more to give at that point,
+// while L is larger, is rejected. Allocation failure of the buffer throws
+// std::bad_alloc. When `inflated_bytes` is given, the bytes produced by
+// inflating the candidate (accepted or not) are added to it.
 bool ParseSwfHeader(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                    embed_headinf& record, MovieBytes& bytes, bool length_vouched = false,
-                    uint64_t* inflated_bytes = nullptr);
+                    embed_headinf& record, MovieBytes& bytes,
+                    DeclaredLength length = DeclaredLength::kPlausible,
+                    uint64_t* inflated_bytes = nullptr, uint64_t inflate_limit = UINT64_MAX);
 
 // Steps shared by every kind of movie header: the 8 header bytes lie in
 // [candidate, end), the version byte is positive as a signed byte, the
-// declared length L is positive, at most 5 * image_size and (unless
-// `length_vouched`) no more than five times the bytes left in the region.
+// declared length L is positive and passes the tests `length` asks for.
 // Fills `version` and `file_length`, and sets `compressed` to 0.
 bool AcceptsVersionAndLength(const uint8_t* candidate, const uint8_t* end, uint32_t image_size,
-                             embed_headinf& record, bool length_vouched);
+                             embed_headinf& record, DeclaredLength length);
 
 // Reads rectangle, rate and count from [body, body_end) into the record;
 // false when the rectangle is empty or a field would need a byte beyond

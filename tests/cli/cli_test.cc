@@ -306,12 +306,14 @@ TEST_F(CliBatchTest, WalksRegularFilesOnlyAndFollowsLinksOnlyWhenAsked) {
   EXPECT_EQ(std::count(inputs.begin(), inputs.end(), t + "/link.exe"), 1);
 }
 
-TEST_F(CliBatchTest, ParallelInputsKeepTheirOrderAndTextNamesNonUtf8FilesAsTheyAre) {
+// The text names a file whose name is not UTF-8 with its bytes escaped.
+TEST_F(CliBatchTest, ParallelInputsKeepTheirOrderAndTextEscapesNonUtf8FileNames) {
   const CliRun one = Cli("list -j 1 -r '" + tree_.string() + "'");
   const CliRun two = Cli("list -j 3 -r -q '" + tree_.string() + "'");
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, two.out);
-  EXPECT_NE(one.out.find("/b/\xff\xfe.exe: 1 movie"), std::string::npos) << one.out;
+  EXPECT_NE(one.out.find("/b/\\xff\\xfe.exe: 1 movie"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find('\xff'), std::string::npos) << one.out;
   EXPECT_EQ(one.out.find("readme.txt"), std::string::npos) << "files without movies are counted";
   EXPECT_EQ(two.err, "") << "--quiet drops the count";
 }
@@ -431,6 +433,27 @@ TEST_F(CliTest, ExactExtractionWritesTheStoredBytes) {
   }
 }
 
+// A movie only the trailer locates, inflating to more than five times the
+// whole file, is extracted as stored.
+TEST_F(CliTest, ExactExtractionOfATrailerMovieLargerThanFiveTimesTheFile) {
+  SwfMovieSpec spec;
+  spec.signature = "CWS";
+  spec.frame = {0, 6000, 0, 4000};
+  spec.tags.assign(20000, 0);
+  const auto movie = BuildSwfMovie(spec);
+  ProjectorBuilder projector(64);
+  projector.Append(movie);
+  projector.Append(testing::ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+  const auto input = work_ / "small.exe";
+  projector.WriteTo(input);
+  ASSERT_GT(movie[4] | (movie[5] << 8), static_cast<int>(6 * std::filesystem::file_size(input)));
+  const CliRun run =
+      Cli("extract --exact -o '" + (work_ / "out").string() + "' '" + input.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ProjectorBuilder::ReadFile(work_ / "out" / "small[0].swf"), movie);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_ / "out"), {}), 1);
+}
+
 TEST_F(CliTest, InputsThatAreNotPlainFilesNeverBlockAndSayWhatTheyAre) {
   const auto input = Projector("demo.exe", {"FWS", "CWS"});
   // A stream is read to its end.
@@ -543,6 +566,34 @@ TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
   run = Cli("list '" + input + "'");
   EXPECT_NE(run.out.find("member broken.swf  at offset 5  damaged\n"), std::string::npos)
       << run.out;
+}
+
+// A member name is text from the archive: in the listing and in the warning
+// its control characters come out escaped, so it can neither drive the
+// terminal nor forge an output line.
+TEST_F(CliTest, MemberNamesCannotDriveTheTerminal) {
+  const std::string name = "esc\x1b]0;TITLE\x07\x1b[2J\x1b[31mRED\nforged.swf";
+  const std::string shown = "esc\\x1b]0;TITLE\\x07\\x1b[2J\\x1b[31mRED\\x0aforged.swf";
+  rar_writer::ArchiveLayout layout;
+  layout.blocks.push_back(testing::DamagedStoredMember(name, BuildSwfMovie({})));
+  ProjectorBuilder projector(96256);
+  projector.Append(rar_writer::BuildArchive(layout));
+  const std::string input = (work_ / "hostile.exe").string();
+  projector.WriteTo(input);
+
+  const CliRun run = Cli("list '" + input + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("  member " + shown + "  at offset 5  damaged\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("warning: archive member \"" + shown +
+                         "\" is damaged: its data fail "
+                         "their CRC-32 check; listed as damaged\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find("forged.swf\" is damaged"), run.err.rfind("forged.swf")) << run.err;
 }
 
 TEST_F(CliTest, UsageErrorsAndHelp) {

@@ -148,6 +148,89 @@ TEST_F(ProjectorTrailerTest, LzmaMovieBehindATrailerIsListedOnce) {
   list.clear();
 }
 
+// Movies that inflate to far more than five times a projector with a small
+// stub: the signature scan's length test rejects them.
+struct LargeMovie {
+  const char* kind;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<LargeMovie> MoviesLargerThanFiveTimesTheFile() {
+  SwfMovieSpec spec;
+  spec.tags.assign(20000, 0);
+  return {{"zlib", HighlyCompressedMovie()},
+          {"lzma", testing::LzmaMovie(BuildSwfMovie(spec), {false})}};
+}
+
+int32_t DeclaredLength(const std::vector<uint8_t>& movie) {
+  return static_cast<int32_t>(movie[4] | (movie[5] << 8) | (movie[6] << 16) |
+                              (static_cast<uint32_t>(movie[7]) << 24));
+}
+
+constexpr size_t kSmallStub = 64;
+
+TEST_F(ProjectorTrailerTest, TrailerMovieOfAnySizeIsFoundTheScanKeepsItsLengthTest) {
+  for (const LargeMovie& movie : MoviesLargerThanFiveTimesTheFile()) {
+    SCOPED_TRACE(movie.kind);
+    ProjectorBuilder projector(kSmallStub);
+    projector.Append(movie.bytes);
+    const uint64_t file_size = kSmallStub + movie.bytes.size() + 8;
+    ASSERT_GT(static_cast<uint64_t>(DeclaredLength(movie.bytes)), 6 * file_size);
+    EXPECT_TRUE(Scan(projector).empty()) << "the signature scan rejects it";
+    projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.bytes.size())));
+    ImportResult result = Import(projector);
+    EXPECT_TRUE(result.complete());
+    MovieList list = std::move(result.movies);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].movie_offset, static_cast<int64_t>(kSmallStub));
+    EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
+    EXPECT_EQ(list[0].file_length, DeclaredLength(movie.bytes));
+    EXPECT_EQ(list[0].stored_length, movie.bytes.size());
+    EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie.bytes);
+    list.clear();
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
+}
+
+// What decompressing the trailer's movie may cost is what the budget has
+// left: a movie that needs more is not listed and the import says it
+// stopped at the budget.
+TEST_F(ProjectorTrailerTest, TrailerMovieCostsNoMoreThanTheBudgetLeaves) {
+  options_.inflated_limit = 10000;
+  for (const LargeMovie& movie : MoviesLargerThanFiveTimesTheFile()) {
+    SCOPED_TRACE(movie.kind);
+    ASSERT_GT(DeclaredLength(movie.bytes), 10000 + 8);
+    ProjectorBuilder projector(kSmallStub);
+    projector.Append(movie.bytes);
+    projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.bytes.size())));
+    ImportResult result = Import(projector);
+    EXPECT_TRUE(result.movies.empty());
+    ASSERT_TRUE(result.budget_stop);
+    EXPECT_EQ(result.budget_stop->limit, BudgetLimit::kInflated);
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
+}
+
+// A trailer vouches for the extent, not for the declared length: a zlib
+// movie declaring 2 GiB whose stream holds a few bytes is read as far as the
+// stream goes, with a buffer sized by what it produces.
+TEST_F(ProjectorTrailerTest, DeclaredLengthBeyondTheStreamIsReadAsFarAsTheStreamGoes) {
+  std::vector<uint8_t> movie = HighlyCompressedMovie();
+  const uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};
+  std::copy(huge, huge + 4, movie.begin() + 4);
+  ProjectorBuilder projector(kSmallStub);
+  projector.Append(movie);
+  projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
+  ImportResult result = Import(projector);
+  EXPECT_TRUE(result.complete());
+  MovieList list = std::move(result.movies);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
+  EXPECT_EQ(list[0].file_length, INT32_MAX);
+  EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
+  list.clear();
+}
+
 TEST(FindProjectorTrailerTest, NamesTheBytesInFrontOfIt) {
   auto image_of = [](uint32_t length) {
     std::vector<uint8_t> bytes(8, 'x');

@@ -152,6 +152,42 @@ std::vector<uint8_t> InflatedBodyOf(const SwfMovieSpec& spec) {
   return {movie.begin() + 8, movie.end()};
 }
 
+// The length tests each kind of trust asks for: the signature scan's both,
+// a movie whose data account for L only the one against the image, a movie
+// whose extent the trailer names neither.
+TEST(SwfHeaderTest, LengthTestsFollowHowFarTheDeclaredLengthIsTrusted) {
+  auto movie = BuildSwfMovie(Spec());
+  movie.resize(100, 0);
+  std::vector<uint8_t> region(1000, 0);  // the candidate stands 100 bytes before the end
+  region.insert(region.end(), movie.begin(), movie.end());
+  const auto image = static_cast<uint32_t>(region.size());
+  struct Case {
+    uint32_t length;
+    DeclaredLength trust;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {504, DeclaredLength::kPlausible, true},
+      {505, DeclaredLength::kPlausible, false},
+      {505, DeclaredLength::kAccountedFor, true},
+      {5 * image, DeclaredLength::kAccountedFor, true},
+      {5 * image + 1, DeclaredLength::kAccountedFor, false},
+      {5 * image + 1, DeclaredLength::kVouched, true},
+      {0x7FFFFFFF, DeclaredLength::kVouched, true},
+      {0, DeclaredLength::kVouched, false},
+      {0x80000000, DeclaredLength::kVouched, false},
+  };
+  for (const Case& c : cases) {
+    std::memcpy(region.data() + 1004, &c.length, 4);
+    embed_headinf record;
+    MovieBytes bytes;
+    EXPECT_EQ(ParseSwfHeader(region.data() + 1000, region.data() + region.size(), image, record,
+                             bytes, c.trust),
+              c.accepted)
+        << c.length << " trust " << static_cast<int>(c.trust);
+  }
+}
+
 TEST(SwfHeaderTest, InflatesACompressedMovie) {
   for (const char* signature : {"CWS", "cws", "cWs"}) {
     const auto movie = BuildSwfMovie(CompressedSpec(signature));
@@ -165,6 +201,41 @@ TEST(SwfHeaderTest, InflatesACompressedMovie) {
   }
   auto lower_f = BuildSwfMovie(Spec("fws"));
   EXPECT_EQ(Parse(lower_f).record.compressed, 0u);
+}
+
+// The body buffer grows with the stream, past its first size, to the whole
+// body; an inflation limit below the declared length rejects a stream that
+// has more to give, after inflating exactly that many bytes.
+TEST(SwfHeaderTest, InflatesLargeBodiesWholeAndStopsAtTheLimit) {
+  auto spec = CompressedSpec();
+  spec.tags.assign(300000, 7);  // far more than 64 KiB or 4 times its compressed size
+  const auto movie = BuildSwfMovie(spec);
+  const auto body = InflatedBodyOf(spec);
+  const uint8_t* end = movie.data() + movie.size();
+  const auto image = static_cast<uint32_t>(body.size());
+  struct Case {
+    uint64_t limit;
+    bool accepted;
+    uint64_t inflated;
+  };
+  const Case cases[] = {
+      {UINT64_MAX, true, body.size()},
+      {movie.size() + body.size(), true, body.size()},
+      {body.size() / 2, false, body.size() / 2},
+  };
+  for (const Case& c : cases) {
+    embed_headinf record;
+    MovieBytes bytes;
+    uint64_t inflated = 0;
+    EXPECT_EQ(ParseSwfHeader(movie.data(), end, image, record, bytes, DeclaredLength::kVouched,
+                             &inflated, c.limit),
+              c.accepted)
+        << c.limit;
+    EXPECT_EQ(inflated, c.inflated) << c.limit;
+    if (!c.accepted) continue;
+    ASSERT_EQ(bytes.body_length, body.size());
+    EXPECT_EQ(0, std::memcmp(bytes.body, body.data(), body.size()));
+  }
 }
 
 TEST(SwfHeaderTest, CompressedCandidateThatIsNoZlibStreamIsRejectedWithoutBody) {
