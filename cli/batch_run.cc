@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/terminal_text.h"
 #include "core/import_options.h"
 
 namespace pellucid::cli {
@@ -43,11 +44,11 @@ InputReport ScanOne(size_t index, const InputFile& file, const ImportOptions& im
   }
   for (const auto& warning : input.warnings) report.messages.push_back(warning);
   if (!input.error.empty()) {
-    report.messages.push_back(input.path.string() + ": " + input.error);
+    report.messages.push_back(TerminalText(input.path.string()) + ": " + input.error);
     report.failed = true;
   }
   if (!input.stopped_early.empty()) {
-    report.messages.push_back(input.path.string() + ": " + input.stopped_early);
+    report.messages.push_back(TerminalText(input.path.string()) + ": " + input.stopped_early);
     report.failed = true;
   }
   reporter(index, file, input, report);

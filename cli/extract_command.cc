@@ -15,6 +15,7 @@
 #include "cli/json.h"
 #include "cli/output_folders.h"
 #include "cli/sha256.h"
+#include "cli/terminal_text.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "platform/file_copy.h"
@@ -35,8 +36,9 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
   }
   for (const size_t index : *options.only) {
     if (index >= input.movies.size()) {
-      report.messages.push_back(input.path.string() + ": no movie number " + std::to_string(index) +
-                                " (" + std::to_string(input.movies.size()) + " found)");
+      report.messages.push_back(TerminalText(input.path.string()) + ": no movie number " +
+                                std::to_string(index) + " (" + std::to_string(input.movies.size()) +
+                                " found)");
       report.failed = true;
       return false;
     }
@@ -73,7 +75,7 @@ bool MakeFolder(const std::filesystem::path& folder, InputReport& report) {
   if (EnsureOutputFolder(absolute)) return true;
   std::string reason = IsValidFolderPath(absolute) ? "" : ControlCharacterIn(absolute);
   if (reason.empty()) reason = Utf16ToUtf8(GetLastErrorText());
-  report.messages.push_back(folder.string() + ": cannot create folder: " + reason);
+  report.messages.push_back(TerminalText(folder.string()) + ": cannot create folder: " + reason);
   report.failed = true;
   return false;
 }
@@ -116,13 +118,13 @@ void WriteMovie(const Options& options, const ScannedInput& input, size_t index,
     const embed_headinf& movie = input.movies[index];
     const auto& source = options.exact ? ExactCopyPath(movie) : movie.temp_path;
     if (CopyFileExclusive(source, target) == CopyOutcome::kCopied) {
-      report.out += "wrote " + target.string() + "\n";
+      report.out += "wrote " + TerminalText(target.string()) + "\n";
       ++report.written;
     } else if (SameContent(source, target)) {
-      report.out += "already there " + target.string() + "\n";
+      report.out += "already there " + TerminalText(target.string()) + "\n";
       ++report.already_there;
     } else {
-      report.messages.push_back("warning: " + target.string() +
+      report.messages.push_back("warning: " + TerminalText(target.string()) +
                                 " exists with other content; not overwritten");
       ++report.not_written;
       report.failed = true;
@@ -130,7 +132,7 @@ void WriteMovie(const Options& options, const ScannedInput& input, size_t index,
     }
     if (options.manifest) report.manifest += ManifestLine(input, index, target);
   } catch (const FileError& error) {
-    report.messages.push_back(error.what());
+    report.messages.push_back(TerminalText(error.what()));
     ++report.not_written;
     report.failed = true;
   }
@@ -143,7 +145,8 @@ void Extract(const Options& options, const InputFile& file, const std::filesyste
   if (!input.error.empty()) return;
   if (input.movies.empty()) {
     // Files met in a walk that hold no movie are counted, not reported.
-    if (!file.found_in_folder) report.messages.push_back(input.path.string() + ": no movie found");
+    if (!file.found_in_folder)
+      report.messages.push_back(TerminalText(input.path.string()) + ": no movie found");
     return;
   }
   std::vector<size_t> chosen;
