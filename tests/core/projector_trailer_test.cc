@@ -28,6 +28,22 @@ std::vector<uint8_t> HighlyCompressedMovie() {
 class ProjectorTrailerTest : public testing::ProjectorScanTest {
  protected:
   ProjectorTrailerTest() { options_.keep_exact_copies = true; }
+
+  // Imports the projector, whose one movie must be the trailer's, stored as
+  // `stored`; the whole input is scanned.
+  MovieList ImportTheTrailerMovie(const ProjectorBuilder& projector,
+                                  const std::vector<uint8_t>& stored) {
+    ImportResult result = Import(projector);
+    EXPECT_TRUE(result.complete());
+    MovieList list = std::move(result.movies);
+    EXPECT_EQ(list.size(), 1u);
+    if (list.size() == 1) {
+      EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
+      EXPECT_EQ(list[0].stored_length, stored.size());
+      EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), stored);
+    }
+    return list;
+  }
 };
 
 // An uncompressed movie whose declared length runs far past the file's end.
@@ -70,13 +86,7 @@ TEST_F(ProjectorTrailerTest, ExactCopyHoldsEveryByteTheTrailerNames) {
   ProjectorBuilder projector;
   projector.Append(movie);
   projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
-  ImportResult result = Import(projector);
-  EXPECT_TRUE(result.complete());
-  MovieList list = std::move(result.movies);
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
-  EXPECT_EQ(list[0].stored_length, movie.size());
-  EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
+  MovieList list = ImportTheTrailerMovie(projector, movie);
   list.clear();
   EXPECT_TRUE(temp_.Entries().empty());
 }
@@ -178,15 +188,10 @@ TEST_F(ProjectorTrailerTest, TrailerMovieOfAnySizeIsFoundTheScanKeepsItsLengthTe
     ASSERT_GT(static_cast<uint64_t>(DeclaredLength(movie.bytes)), 6 * file_size);
     EXPECT_TRUE(Scan(projector).empty()) << "the signature scan rejects it";
     projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.bytes.size())));
-    ImportResult result = Import(projector);
-    EXPECT_TRUE(result.complete());
-    MovieList list = std::move(result.movies);
+    MovieList list = ImportTheTrailerMovie(projector, movie.bytes);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].movie_offset, static_cast<int64_t>(kSmallStub));
-    EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
     EXPECT_EQ(list[0].file_length, DeclaredLength(movie.bytes));
-    EXPECT_EQ(list[0].stored_length, movie.bytes.size());
-    EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie.bytes);
     list.clear();
     EXPECT_TRUE(temp_.Entries().empty());
   }
@@ -221,13 +226,9 @@ TEST_F(ProjectorTrailerTest, DeclaredLengthBeyondTheStreamIsReadAsFarAsTheStream
   ProjectorBuilder projector(kSmallStub);
   projector.Append(movie);
   projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
-  ImportResult result = Import(projector);
-  EXPECT_TRUE(result.complete());
-  MovieList list = std::move(result.movies);
+  MovieList list = ImportTheTrailerMovie(projector, movie);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
   EXPECT_EQ(list[0].file_length, INT32_MAX);
-  EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), movie);
   list.clear();
 }
 
