@@ -44,7 +44,7 @@ InputReport ScanOne(size_t index, const InputFile& file, const ImportOptions& im
   }
   for (const auto& warning : input.warnings) report.messages.push_back(warning);
   if (!input.error.empty()) {
-    report.messages.push_back(TerminalText(input.path.string()) + ": " + input.error);
+    report.messages.push_back(TerminalText(input.path.string() + ": " + input.error));
     report.failed = true;
   }
   if (!input.stopped_early.empty()) {

@@ -19,22 +19,17 @@ std::string ErrorText(const FileError& error, const std::filesystem::path& input
   return error.what();
 }
 
-void SetError(ScannedInput& input, std::string error) {
-  input.error = TerminalText(error);
-  input.error_as_read = std::move(error);
-}
-
 void TakeResult(ScannedInput& input, ImportResult& result) {
   input.kind = result.kind;
   input.movies = std::move(result.movies);
   for (const ImportNote& note : result.notes) input.warnings.push_back(DescribeNote(note));
   if (result.open_error != 0) {
-    SetError(input, std::strerror(result.open_error));
+    input.error = std::strerror(result.open_error);
   } else if (result.error) {
     input.movies.clear();
-    SetError(input, ErrorText(*result.error, input.path));
+    input.error = ErrorText(*result.error, input.path);
   } else if (!result.readable && result.from_stream) {
-    SetError(input, "the pipe delivered no data");
+    input.error = "the pipe delivered no data";
   }
   if (result.budget_stop) input.stopped_early = DescribeBudgetStop(*result.budget_stop);
 }
@@ -58,7 +53,7 @@ void ScanInput(ScannedInput& input, const ImportOptions& options) {
     TakeResult(input, result);
   } catch (const std::bad_alloc&) {
     input.movies.clear();
-    SetError(input, "out of memory");
+    input.error = "out of memory";
   }
 }
 

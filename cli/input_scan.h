@@ -14,11 +14,9 @@ struct ScannedInput {
   std::filesystem::path path;
   ProjectorKind kind = ProjectorKind::kPlain;
   MovieList movies;  // each with its temporary file until this is destroyed
-  // Why the input could not be read, empty when it could: as a line of
-  // text for the terminal (control characters and broken UTF-8 escaped)
-  // and as the cause read it, for output that escapes on its own (JSON).
+  // Why the input could not be read, as read (escape it for the terminal);
+  // empty when it could.
   std::string error;
-  std::string error_as_read;
   // Problems the scan went on from (an archive member damaged or skipped),
   // one line each in the command line's words, names escaped for the
   // terminal.

@@ -90,7 +90,7 @@ std::string InputJson(const ScannedInput& input, const char* indent, const char*
   std::ostringstream out;
   out << indent << "{\"input\": " << JsonPath(input.path) << ", \"kind\": \""
       << KindName(input.kind) << "\", ";
-  if (!input.error.empty()) out << "\"error\": " << JsonString(input.error_as_read) << ", ";
+  if (!input.error.empty()) out << "\"error\": " << JsonString(input.error) << ", ";
   if (!input.stopped_early.empty())
     out << "\"warning\": " << JsonString(input.stopped_early) << ", ";
   out << "\"movies\": [";

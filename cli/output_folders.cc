@@ -8,13 +8,6 @@
 namespace pellucid::cli {
 namespace {
 
-std::string WithoutControlCharacters(std::string name) {
-  for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-  }
-  return name;
-}
-
 // The input's path as given, as a relative folder path: its folders, then
 // its name without the extension.
 std::filesystem::path InputSubfolder(const std::filesystem::path& input) {

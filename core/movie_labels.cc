@@ -22,12 +22,15 @@ std::filesystem::path PathWithoutExtension(const std::filesystem::path& path) {
   return path.parent_path() / name.substr(0, StemLength(name));
 }
 
-std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path) {
-  std::string name = PathWithoutExtension(path).filename().string();
+std::string WithoutControlCharacters(std::string name) {
   for (char& c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
   }
-  return path.parent_path() / name;
+  return name;
+}
+
+std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path) {
+  return path.parent_path() / WithoutControlCharacters(PathWithoutExtension(path).filename());
 }
 
 std::string MovieLabel(const std::string& base_name, size_t index) {

@@ -15,6 +15,10 @@ std::string InputBaseName(const std::filesystem::path& path);
 // `path` without the extension of its file name (same rule).
 std::filesystem::path PathWithoutExtension(const std::filesystem::path& path);
 
+// `name` with every control character (below U+0020, and DEL) replaced by
+// "_", since output folder paths may not hold them.
+std::string WithoutControlCharacters(std::string name);
+
 // The output folder proposed for an input: `path` without its extension,
 // with every control character of that last name (below U+0020, and DEL)
 // replaced by "_", since output folder paths may not hold them.
