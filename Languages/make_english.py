@@ -35,6 +35,7 @@ ENTRIES = [
     ("导入提前停止：解压数据已达 %s MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。",
      "The import stopped early: its decompressed data reached %s MiB, far more than this file "
      "can hold without repeating itself. The movies found until then are listed."),
+    ("无法播放此影片。", "This movie cannot be played."),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

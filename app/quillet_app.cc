@@ -17,6 +17,10 @@ constexpr std::u16string_view kCompanyKey = u"Ardentis";
 
 }  // namespace
 
+pellucid::SettingsLocation ProgramSettingsLocation() {
+  return {std::u16string(kCompanyKey), pellucid::GetSiblingProfileName()};
+}
+
 CQuilletApp::CQuilletApp() = default;
 
 CQuilletApp::~CQuilletApp() {
@@ -25,7 +29,7 @@ CQuilletApp::~CQuilletApp() {
 }
 
 void CQuilletApp::FixSettingsAndName() {
-  settings_location_ = {std::u16string(kCompanyKey), pellucid::GetSiblingProfileName()};
+  settings_location_ = ProgramSettingsLocation();
   pellucid::SetLangCatalogSource(
       pellucid::LangCatalogSource::ForRunningProgram(settings_location_));
   m_strAppName = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));

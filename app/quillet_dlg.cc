@@ -119,6 +119,7 @@ void CQuilletDlg::OnInitDialog() {
     m_view.AddAboutCommand(about);
   }
   m_view.TranslateWindowTexts();
+  m_view.PreviewSetFailureText(LoadTranslatedString(kIdsMovieCannotPlay));
   m_view.EnableControl(Control::kExtractButton, false);
   const std::u16string unknown = LoadTranslatedString(kIdsUnknown);
   for (Control label : kValueLabels) m_view.SetControlText(label, unknown);

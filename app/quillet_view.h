@@ -91,6 +91,8 @@ class QuilletView {
   virtual void PreviewPutMovie(const std::filesystem::path& movie) = 0;
   virtual void PreviewPutBackgroundColor(uint32_t rgb) = 0;
   virtual void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  // What the preview shows for a movie its player cannot play.
+  virtual void PreviewSetFailureText(std::u16string_view text) = 0;
 
   // While busy the window shows `status` with a progress indicator and a
   // busy cursor, and offers no action that starts other work.

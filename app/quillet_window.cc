@@ -348,6 +348,10 @@ void QuilletWindow::PreviewPutMovie(const std::filesystem::path& movie) {
 void QuilletWindow::PreviewPutBackgroundColor(uint32_t rgb) {
   m_flash->PutBackgroundColor(rgb);
 }
+void QuilletWindow::PreviewSetFailureText(std::u16string_view text) {
+  m_flash->SetFailureText(FromUtf16(text));
+}
+
 void QuilletWindow::PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   m_flash->SetZoomRect(left, top, right, bottom);
 }

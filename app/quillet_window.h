@@ -71,6 +71,7 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   void PreviewPutMovie(const std::filesystem::path& movie) override;
   void PreviewPutBackgroundColor(uint32_t rgb) override;
   void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void PreviewSetFailureText(std::u16string_view text) override;
   void SetBusy(bool busy, std::u16string_view status) override;
   void RunInBackground(std::function<void()> work, std::function<void()> done) override;
   void EndWindow() override;

@@ -32,11 +32,15 @@ class CShockwaveflash1 {
   virtual void PutBackgroundColor(uint32_t rgb) = 0;
   // The stage rectangle, in twips, that fills the player.
   virtual void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  // What the area shows, in the window's language, for a movie the player
+  // cannot play.
+  virtual void SetFailureText(const QString& /*text*/) {}
 };
 
 // Work the player needs done before the QApplication object exists
 // (URL schemes, browser-engine switches). Call once, first thing in main().
-void PrepareShockwaveflash1BeforeApplication();
+// Without it, or with `wanted` false, the preview area stays white.
+void PrepareShockwaveflash1BeforeApplication(bool wanted = true);
 
 // The player this build has: a real one when it was built in and can run on
 // this machine, otherwise the white area.

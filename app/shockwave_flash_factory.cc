@@ -7,9 +7,9 @@
 #include "app/preview/player_preview.h"
 #endif
 
-void PrepareShockwaveflash1BeforeApplication() {
+void PrepareShockwaveflash1BeforeApplication([[maybe_unused]] bool wanted) {
 #ifdef PELLUCID_HAVE_PLAYER_PREVIEW
-  PreparePlayerPreviewBeforeApplication();
+  if (wanted) PreparePlayerPreviewBeforeApplication();
 #endif
 }
 

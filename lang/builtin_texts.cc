@@ -34,6 +34,7 @@ constexpr StringEntry kStringTable[] = {
     {kIdsStoppedAtInflated,
      u"导入提前停止：解压数据已达 %s "
      u"MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。"},
+    {kIdsMovieCannotPlay, u"无法播放此影片。"},
 };
 
 constexpr auto kAllTexts = [] {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <cstdio>
 
 #include "app/preview/preview_scheme.h"
 #include "app/preview/web_player.h"
@@ -29,8 +30,15 @@ void PreparePlayerPreviewBeforeApplication() {
   if (g_prepared) return;
   g_prepared = true;
   pellucid::preview::RegisterPreviewScheme();
-  // The engine's sandbox refuses to start for root; only then is it left off.
-  if (::geteuid() == 0) AddEngineSwitches("--no-sandbox");
+  // The engine's sandbox refuses to start for root; only then is it left
+  // off, and the user is told how to start without the preview instead.
+  if (::geteuid() == 0) {
+    AddEngineSwitches("--no-sandbox");
+    std::fprintf(stderr,
+                 "pellucid: running as root, the preview plays movies without the browser "
+                 "engine's sandbox; start with --no-preview (or set Enabled=0 in the "
+                 "[Preview] section of the settings) to leave the preview off\n");
+  }
   // No update checks, field trials or other traffic of the engine's own.
   AddEngineSwitches("--disable-background-networking");
   // The engine's own log lines (graphics fallbacks and the like) mean
@@ -47,6 +55,9 @@ std::unique_ptr<CShockwaveflash1> MakePlayerPreview() {
   const QString folder =
       QDir(QString::fromStdString(pellucid::GetProgramFolder().string())).filePath("player");
   if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return nullptr;
+  // The canvas renderer draws what movies of the projector years hold, and
+  // the page has no WebGL (see ConfigurePreviewProfile), so the player is
+  // not left to try the others first.
   return std::make_unique<pellucid::preview::WebPlayer>(
-      pellucid::preview::WebPlayerOptions{folder, {}});
+      pellucid::preview::WebPlayerOptions{folder, QStringLiteral("canvas")});
 }

@@ -22,7 +22,8 @@ QByteArray ContentTypeOf(const QString& name) {
 
 // The page's own files, built into the program as resources.
 QString PageResource(const QString& request_path) {
-  static const QStringList page_files = {"/player.html", "/fetch_shim.js", "/player.js"};
+  static const QStringList page_files = {"/player.html", "/clipboard_guard.js", "/fetch_shim.js",
+                                         "/player.js"};
   if (!page_files.contains(request_path)) return {};
   return ":/pellucid/preview" + request_path;
 }

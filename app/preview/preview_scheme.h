@@ -21,7 +21,7 @@ QUrl PlayerPageUrl();
 void RegisterPreviewScheme();
 
 // Answers the page's requests:
-//   /player.html, /fetch_shim.js, /player.js   the page (built into the program)
+//   /player.html and its scripts               the page (built into the program)
 //   /ruffle/<name>                             a file of the player folder
 //   /movie/<number>.swf                        the current movie, and no other
 class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {

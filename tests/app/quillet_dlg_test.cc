@@ -131,6 +131,7 @@ TEST_F(QuilletDlgTest, InitialisationTranslatesDisablesExtractAndShowsUnknown) {
   EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
   EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
   EXPECT_TRUE(view_.items.empty());
+  EXPECT_EQ(view_.preview_failure_text, u"无法播放此影片。");
 }
 
 TEST_F(QuilletDlgTest, ButtonImportListsCheckedMoviesSelectsFirstAndProposesFolder) {

@@ -88,6 +88,7 @@ class RecordingView final : public QuilletView {
     preview_calls.push_back("zoom " + std::to_string(l) + " " + std::to_string(t) + " " +
                             std::to_string(r) + " " + std::to_string(b));
   }
+  void PreviewSetFailureText(std::u16string_view text) override { preview_failure_text = text; }
 
   void SetBusy(bool is_busy, std::u16string_view status) override {
     busy = is_busy;
@@ -124,6 +125,7 @@ class RecordingView final : public QuilletView {
   int translations = 0;
   bool preview_open = false;
   std::vector<std::string> preview_calls;
+  std::u16string preview_failure_text;
   bool busy = false;
   std::u16string busy_status;
   bool run_work_at_once = true;
