@@ -23,7 +23,7 @@ void ConfigurePreviewProfile(QWebEngineProfile& profile, QWebEngineUrlSchemeHand
                              QWebEngineUrlRequestInterceptor& guard) {
   profile.installUrlSchemeHandler(kSchemeName, &scheme);
   profile.setUrlRequestInterceptor(&guard);
-  profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile.setHttpCacheType(QWebEngineProfile::NoCache);
   profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile.setSpellCheckEnabled(false);
   QObject::connect(&profile, &QWebEngineProfile::downloadRequested,
