@@ -51,6 +51,7 @@ ENTRIES = [
     ("静态", "Static"),
     ("储存至：", "Save to:"),
     ("提取", "Extract"),
+    ("播放", "Play"),
     ("原样副本", "Exact copies"),
 ]
 

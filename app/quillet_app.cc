@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/command_line.h"
+#include "app/play_at_start.h"
 #include "app/qt_message_boxes.h"
 #include "app/qt_text.h"
 #include "app/quillet_window.h"
@@ -45,6 +46,8 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   // folder, which cannot be checked; the program works with absolute ones.
   std::error_code ignored;
   if (!startup.empty()) startup = std::filesystem::absolute(startup, ignored).lexically_normal();
+  // Played directly, the main window shows only when there is no movie.
+  if (PlayRequested(arguments) && !startup.empty() && PlayMainMovie(startup)) return 0;
   QuilletWindow window;
   boxes_->SetOwner(&window);
   // A chosen language that could not be read is said once; the built-in

@@ -213,6 +213,16 @@ void CQuilletDlg::ClearListItems() {
   while (m_view.ListCount() > 0) m_view.ListDeleteItem(0);
 }
 
+void CQuilletDlg::OnPlay() {
+  const int sel = m_view.ListGetCurSel();
+  if (m_busy || sel < 0) return;
+  const int record_index = m_view.ListGetItemData(sel);
+  if (record_index < 0 || size_t(record_index) >= m_movies.size()) return;
+  const embed_headinf& record = m_movies[size_t(record_index)];
+  m_view.PlayMovie(record.temp_path, m_view.ListGetText(sel), (record.x_max - record.x_min) / 20,
+                   (record.y_max - record.y_min) / 20, m_strCurrentFile.parent_path());
+}
+
 void CQuilletDlg::OnMovieSelChange() {
   const int sel = m_view.ListGetCurSel();
   if (sel < 0) return;

@@ -52,6 +52,9 @@ class CQuilletDlg {
   void OnExtract();
   void OnBrowse();
   void OnMovieSelChange();
+  // The play button, or a double-click on a movie: the selected movie in a
+  // play window.
+  void OnPlay();
   // The exact-copies box was ticked or cleared: the choice is remembered.
   void OnExactCopiesToggled();
   void OnAbout();

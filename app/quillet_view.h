@@ -93,6 +93,10 @@ class QuilletView {
   virtual void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
   // What the preview shows for a movie its player cannot play.
   virtual void PreviewSetFailureText(std::u16string_view text) = 0;
+  // Opens `movie` in a play window of its own, titled `label`, at its frame
+  // size in pixels; the movie may load files of `folder` by relative name.
+  virtual void PlayMovie(const std::filesystem::path& movie, std::u16string_view label,
+                         int width_px, int height_px, const std::filesystem::path& folder) = 0;
 
   // While busy the window shows `status` with a progress indicator and a
   // busy cursor, and offers no action that starts other work.

@@ -21,6 +21,7 @@
 #include "app/artwork.h"
 #include "app/ex_list_box.h"
 #include "app/folder_dialog.h"
+#include "app/play_request.h"
 #include "app/qt_text.h"
 #include "app/shockwave_flash.h"
 #include "app/white_preview.h"
@@ -103,7 +104,11 @@ void QuilletWindow::BuildControls() {
   exact_->setObjectName("exactCopiesCheck");
   extract_ = new QPushButton(FromUtf16(builtin::kExtractButton), this);
   extract_->setObjectName("extractButton");
-  for (QPushButton* button : {import_, extract_}) button->setAutoDefault(false);
+  play_ = new QPushButton(FromUtf16(builtin::kPlayButton), this);
+  play_->setObjectName("playButton");
+  play_->setEnabled(false);  // until a movie is selected
+  play_->setVisible(PlayWindowsAvailable());
+  for (QPushButton* button : {import_, extract_, play_}) button->setAutoDefault(false);
 
   status_ = new QLabel(this);
   status_->setObjectName("busyStatus");
@@ -129,7 +134,10 @@ void QuilletWindow::BuildControls() {
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(left, 0, 0);
-  grid->addWidget(preview_area_, 0, 1);
+  auto* preview = new QVBoxLayout;
+  preview->addWidget(preview_area_, 1);
+  preview->addWidget(play_, 0, Qt::AlignRight);
+  grid->addLayout(preview, 0, 1);
   grid->addLayout(facts, 0, 2);
   grid->addLayout(busy_row, 1, 0, 1, 3);
   grid->addLayout(bottom, 2, 0, 1, 3);
@@ -153,9 +161,13 @@ void QuilletWindow::BuildControls() {
           [this] { dlg_.Dispatch([this] { dlg_.OnExactCopiesToggled(); }); });
   connect(browse_, &QToolButton::clicked, this,
           [this] { dlg_.Dispatch([this] { dlg_.OnBrowse(); }); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] {
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    play_->setEnabled(row >= 0);
     if (!changing_list_) dlg_.Dispatch([this] { dlg_.OnMovieSelChange(); });
   });
+  connect(play_, &QPushButton::clicked, this, [this] { dlg_.Dispatch([this] { dlg_.OnPlay(); }); });
+  connect(list_, &QListWidget::itemDoubleClicked, this,
+          [this] { dlg_.Dispatch([this] { dlg_.OnPlay(); }); });
 }
 
 void QuilletWindow::InitDialog() {
@@ -350,6 +362,15 @@ void QuilletWindow::PreviewPutBackgroundColor(uint32_t rgb) {
 }
 void QuilletWindow::PreviewSetFailureText(std::u16string_view text) {
   m_flash->SetFailureText(FromUtf16(text));
+  failure_text_ = FromUtf16(text);
+}
+
+void QuilletWindow::PlayMovie(const std::filesystem::path& movie, std::u16string_view label,
+                              int width_px, int height_px, const std::filesystem::path& folder) {
+  // A child window of this one: it closes when this window ends.
+  OpenPlayWindow({QStringFromPath(movie), FromUtf16(label), width_px, height_px,
+                  QStringFromPath(folder), failure_text_},
+                 this);
 }
 
 void QuilletWindow::PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {

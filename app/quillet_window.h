@@ -72,6 +72,8 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   void PreviewPutBackgroundColor(uint32_t rgb) override;
   void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void PreviewSetFailureText(std::u16string_view text) override;
+  void PlayMovie(const std::filesystem::path& movie, std::u16string_view label, int width_px,
+                 int height_px, const std::filesystem::path& folder) override;
   void SetBusy(bool busy, std::u16string_view status) override;
   void RunInBackground(std::function<void()> work, std::function<void()> done) override;
   void EndWindow() override;
@@ -93,6 +95,8 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   CExListBox* list_ = nullptr;
   QPushButton* import_ = nullptr;
   QPushButton* extract_ = nullptr;
+  QPushButton* play_ = nullptr;
+  QString failure_text_;  // the preview's, for play windows too
   QCheckBox* exact_ = nullptr;
   QToolButton* browse_ = nullptr;
   QLineEdit* folder_ = nullptr;

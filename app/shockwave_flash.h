@@ -9,6 +9,7 @@
 #include <memory>
 
 class QWidget;
+struct PlayRequest;
 
 class CShockwaveflash1 {
  public:
@@ -45,3 +46,9 @@ void PrepareShockwaveflash1BeforeApplication(bool wanted = true);
 // The player this build has: a real one when it was built in and can run on
 // this machine, otherwise the white area.
 std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1();
+
+// Opens `request`'s movie in a play window of its own, owned by `parent`
+// (null: the window stands alone); false when there is no player here.
+bool OpenPlayWindow(const PlayRequest& request, QWidget* parent);
+// Whether OpenPlayWindow can open windows in this build on this machine.
+bool PlayWindowsAvailable();

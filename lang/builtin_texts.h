@@ -60,6 +60,8 @@ inline constexpr std::u16string_view kFrameCountLabel = u"总帧数：";
 inline constexpr std::u16string_view kValuePlaceholder = u"静态";
 inline constexpr std::u16string_view kSaveToLabel = u"储存至：";
 inline constexpr std::u16string_view kExtractButton = u"提取";
+// Not in the template: opens the selected movie in a play window.
+inline constexpr std::u16string_view kPlayButton = u"播放";
 // The check box beside it: movies written as the bytes stored in the input.
 inline constexpr std::u16string_view kExactCopiesCheck = u"原样副本";
 

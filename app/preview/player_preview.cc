@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <cstdio>
 
+#include "app/preview/play_window.h"
 #include "app/preview/preview_scheme.h"
 #include "app/preview/web_player.h"
 #include "platform/program_folder.h"
@@ -50,11 +51,35 @@ void PreparePlayerPreviewBeforeApplication() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-std::unique_ptr<CShockwaveflash1> MakePlayerPreview() {
-  if (!g_prepared) return nullptr;
+namespace {
+
+// The player's files beside the program; empty when the player cannot run.
+QString PlayerFolder() {
+  if (!g_prepared) return {};
   const QString folder =
       QDir(QString::fromStdString(pellucid::GetProgramFolder().string())).filePath("player");
-  if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return nullptr;
+  if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return {};
+  return folder;
+}
+
+}  // namespace
+
+bool PlayerFilesPresent() {
+  return !PlayerFolder().isEmpty();
+}
+
+QWidget* OpenPlayerWindow(const PlayRequest& request, QWidget* parent) {
+  const QString folder = PlayerFolder();
+  if (folder.isEmpty()) return nullptr;
+  auto* window = new pellucid::preview::PlayWindow(request, folder, parent);
+  window->show();
+  window->activateWindow();
+  return window;
+}
+
+std::unique_ptr<CShockwaveflash1> MakePlayerPreview() {
+  const QString folder = PlayerFolder();
+  if (folder.isEmpty()) return nullptr;
   // The canvas renderer draws what movies of the projector years hold, and
   // the page has no WebGL (see ConfigurePreviewProfile), so the player is
   // not left to try the others first.

@@ -27,17 +27,21 @@ namespace {
 // page), and none of them may take the keyboard focus.
 class WindowKeepsDropsAndKeys : public QObject {
  public:
-  using QObject::QObject;
+  WindowKeepsDropsAndKeys(QObject* parent, bool keeps_keys)
+      : QObject(parent), keeps_keys_(keeps_keys) {}
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::ChildPolished) {
       if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(child);
         widget->setAcceptDrops(false);
-        widget->setFocusPolicy(Qt::NoFocus);
+        if (keeps_keys_) widget->setFocusPolicy(Qt::NoFocus);
       }
     }
     return false;
   }
+
+ private:
+  bool keeps_keys_;
 };
 
 // What the preview does about a broken movie matters when looking into a
@@ -50,6 +54,20 @@ void DebugNote(const QString& note) {
 bool IsInside(const QWidget* widget, const QWidget* container) {
   return widget != nullptr && container != nullptr &&
          (widget == container || container->isAncestorOf(widget));
+}
+
+// The engine gives its drawing widget the focus itself when the movie is
+// clicked; the focus goes straight back where it was.
+void KeepKeysOutOf(QWidget* view) {
+  view->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(qApp, &QApplication::focusChanged, view, [view](QWidget* old, QWidget* now) {
+    if (!IsInside(now, view) || IsInside(old, view)) return;
+    if (old != nullptr) {
+      old->setFocus(Qt::OtherFocusReason);
+    } else {
+      now->clearFocus();
+    }
+  });
 }
 
 QString ToJson(const QJsonObject& object) {
@@ -116,19 +134,9 @@ void WebPlayer::MakeViewIn(QWidget* area) {
   view_->setPage(page_.get());
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   view_->setAcceptDrops(false);
-  view_->setFocusPolicy(Qt::NoFocus);
-  view_->installEventFilter(new WindowKeepsDropsAndKeys(view_));
-  // The engine gives its drawing widget the focus itself when the movie is
-  // clicked; the focus goes straight back where it was.
-  QObject::connect(qApp, &QApplication::focusChanged, view_,
-                   [view = view_.data()](QWidget* old, QWidget* now) {
-                     if (!IsInside(now, view) || IsInside(old, view)) return;
-                     if (old != nullptr) {
-                       old->setFocus(Qt::OtherFocusReason);
-                     } else {
-                       now->clearFocus();
-                     }
-                   });
+  const bool window_keeps_keys = !options_.movie_takes_keys;
+  view_->installEventFilter(new WindowKeepsDropsAndKeys(view_, window_keeps_keys));
+  if (window_keeps_keys) KeepKeysOutOf(view_);
   QLayout* layout = area->layout();
   if (layout == nullptr) {
     layout = new QVBoxLayout(area);
@@ -148,7 +156,7 @@ bool WebPlayer::CreateIn(QWidget* area) {
   if (!view_ || view_->parentWidget() != area) MakeViewIn(area);
   for (QWidget* child : view_->findChildren<QWidget*>()) {
     child->setAcceptDrops(false);
-    child->setFocusPolicy(Qt::NoFocus);
+    if (!options_.movie_takes_keys) child->setFocusPolicy(Qt::NoFocus);
   }
   view_->show();
   has_window_ = true;
@@ -223,7 +231,18 @@ void WebPlayer::Show() {
                            {"bottom", zoom_.bottom}}},
   };
   if (!options_.renderer.isEmpty()) show.insert("renderer", options_.renderer);
+  if (serves_folder_) {
+    // Relative names resolve in the movie's folder; loads stay inside it.
+    show.insert("base", QString("%1://player/folder/").arg(kSchemeName));
+    show.insert("networking", "internal");
+  }
+  if (options_.movie_takes_keys) show.insert("focus", true);
   page_->runJavaScript(QString("pellucidShow(%1)").arg(ToJson(show)));
+}
+
+void WebPlayer::ServeFolder(const QString& folder) {
+  scheme_->ServeFolder(folder);
+  serves_folder_ = !folder.isEmpty();
 }
 
 void WebPlayer::OnPageLoaded(bool ok) {

@@ -27,12 +27,15 @@ class PreviewRequestGuard;
 
 // Above this much resident memory the page's process is replaced before the
 // next movie plays, which gives back what the movies before it kept.
-inline constexpr qint64 kDefaultPageMemoryLimit = qint64{1} << 30;
+inline constexpr qint64 kDefaultPageMemoryLimit = qint64{512} << 20;
 
 struct WebPlayerOptions {
   QString player_folder;  // holds ruffle.js and the files it loads
   QString renderer;       // the player's renderer ("canvas", ...); empty: its own choice
   qint64 page_memory_limit = kDefaultPageMemoryLimit;  // bytes; 0: no limit
+  // The movie gets the keyboard (a play window); in the preview the keys
+  // stay with the window.
+  bool movie_takes_keys = false;
 };
 
 class WebPlayer final : public CShockwaveflash1 {
@@ -48,6 +51,9 @@ class WebPlayer final : public CShockwaveflash1 {
   void PutBackgroundColor(uint32_t rgb) override;
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void SetFailureText(const QString& text) override { failure_text_ = text; }
+  // Lets the movie load, read-only, the files next to it in `folder` that a
+  // movie loads (see ContainedSideFile), by names relative to itself.
+  void ServeFolder(const QString& folder);
 
   // The page that holds the player, and the view that shows it (null before
   // the first CreateIn()).
@@ -95,6 +101,7 @@ class WebPlayer final : public CShockwaveflash1 {
   bool replaced_for_memory_ = false;
   quint64 show_number_ = 0;
   QString failure_text_;
+  bool serves_folder_ = false;
   QString movie_path_;
   uint32_t background_ = 0xFFFFFF;
   Zoom zoom_;

@@ -161,6 +161,22 @@ TEST_F(QuilletDlgTest, ButtonImportListsCheckedMoviesSelectsFirstAndProposesFold
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
+TEST_F(QuilletDlgTest, PlayOpensTheSelectedMovieAtItsFrameSizeWithItsFolder) {
+  dlg_.OnPlay();  // nothing listed: nothing to play
+  EXPECT_TRUE(view_.played.empty());
+  const auto input = WriteProjector("demo.exe", {Movie("FWS"), Movie("CWS")});
+  Import(input);
+  view_.selection = 1;
+  dlg_.OnMovieSelChange();
+  dlg_.OnPlay();
+  ASSERT_EQ(view_.played.size(), 1u);
+  EXPECT_EQ(view_.played[0].movie, dlg_.movies()[1].temp_path);
+  EXPECT_EQ(view_.played[0].label, u"demo[1].swf");
+  EXPECT_EQ(view_.played[0].width_px, 400);
+  EXPECT_EQ(view_.played[0].height_px, 300);
+  EXPECT_EQ(view_.played[0].folder, inputs_.path());
+}
+
 TEST_F(QuilletDlgTest, LabelsAndProposedFolderFollowTheFileName) {
   struct Case {
     std::string file;

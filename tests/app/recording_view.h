@@ -89,6 +89,10 @@ class RecordingView final : public QuilletView {
                             std::to_string(r) + " " + std::to_string(b));
   }
   void PreviewSetFailureText(std::u16string_view text) override { preview_failure_text = text; }
+  void PlayMovie(const std::filesystem::path& movie, std::u16string_view label, int width_px,
+                 int height_px, const std::filesystem::path& folder) override {
+    played.push_back({movie, std::u16string(label), width_px, height_px, folder});
+  }
 
   void SetBusy(bool is_busy, std::u16string_view status) override {
     busy = is_busy;
@@ -126,6 +130,13 @@ class RecordingView final : public QuilletView {
   bool preview_open = false;
   std::vector<std::string> preview_calls;
   std::u16string preview_failure_text;
+  struct Played {
+    std::filesystem::path movie;
+    std::u16string label;
+    int width_px = 0, height_px = 0;
+    std::filesystem::path folder;
+  };
+  std::vector<Played> played;
   bool busy = false;
   std::u16string busy_status;
   bool run_work_at_once = true;

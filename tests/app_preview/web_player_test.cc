@@ -19,8 +19,8 @@
 
 #include "app/preview/player_preview.h"
 #include "app/preview/web_player.h"
-#include "tests/app_preview/hostile_movies.h"
 #include "tests/app_preview/preview_test_support.h"
+#include "tests/app_preview/scripted_movies.h"
 #include "tests/testing/input_path.h"
 
 namespace {

@@ -29,7 +29,7 @@
       autoplay: "on",
       splashScreen: false,
       unmuteOverlay: "hidden",
-      allowNetworking: "none",
+      allowNetworking: show.networking || "none",
       openUrlMode: "deny",
       allowScriptAccess: false,
       contextMenu: "off",
@@ -43,6 +43,7 @@
       logLevel: "error",
     };
     if (show.renderer) config.preferredRenderer = show.renderer;
+    if (show.base) config.base = show.base;
     return config;
   }
 
@@ -89,6 +90,7 @@
           } else if (mine === newestLoad) {
             // Shown only now, so the previous movie's last frame never is.
             player.style.visibility = "visible";
+            if (show && show.focus) player.focus();
           }
         },
         () => {

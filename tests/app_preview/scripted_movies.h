@@ -1,7 +1,6 @@
-// Movies that attack the preview: one that makes the player give up, one
-// that crashes the page's process, one that writes the clipboard when
-// clicked. Each draws nothing of its own colour, so a test that sees the
-// next movie's colours knows the preview recovered.
+// Movies for the player's tests, written tag by tag: ones that attack the
+// preview (the player gives up on one, another exhausts the page's stack,
+// another writes the clipboard when clicked) and one that answers a key.
 #pragma once
 
 #include <zlib.h>
@@ -14,7 +13,7 @@
 
 namespace pellucid::testing {
 
-namespace hostile {
+namespace scripted {
 
 enum TagCode : uint16_t {
   kEnd = 0,
@@ -74,12 +73,53 @@ inline void PushInt(std::vector<uint8_t>& out, uint32_t value) {
       {0x07, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
 }
 
-}  // namespace hostile
+// Appends the function body `body` as an anonymous function value.
+inline void PushFunction(std::vector<uint8_t>& out, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> define{0x00, 0x00, 0x00};  // no name, no parameters
+  PutU16(define, uint32_t(body.size()));
+  PutAction(out, 0x9B, define);  // DefineFunction; its body follows
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+// Two frames filling the stage with `first`, then `second`, the first
+// running `script` and stopping.
+inline std::vector<uint8_t> TwoFrameMovie(std::vector<uint8_t> script, QColor first,
+                                          QColor second) {
+  PutAction(script, 0x07);  // Stop
+  PutAction(script, 0x00);  // end of actions
+  std::vector<uint8_t> tags;
+  const SwfRect stage{0, 8000, 0, 6000};
+  AppendSwfTag(tags, kSetBackgroundColor, {0xFF, 0xFF, 0xFF});
+  AppendSwfTag(tags, kDefineShape, RectShapeWithFill(1, stage, SolidFill(first)));
+  AppendSwfTag(tags, kDefineShape, RectShapeWithFill(2, stage, SolidFill(second)));
+  AppendSwfTag(tags, kPlaceObject2, PlaceObjectAt(1, 1));
+  AppendSwfTag(tags, kDoAction, script);
+  AppendSwfTag(tags, kShowFrame, {});
+  AppendSwfTag(tags, kPlaceObject2, PlaceObjectAt(2, 2));
+  AppendSwfTag(tags, kShowFrame, {});
+  AppendSwfTag(tags, kEnd, {});
+  return Movie(std::move(tags), 2);
+}
+
+// _root.gotoAndStop(2)
+inline std::vector<uint8_t> GoToSecondFrame() {
+  std::vector<uint8_t> code;
+  PushInt(code, 2);
+  PushInt(code, 1);
+  PushString(code, "_root");
+  PutAction(code, 0x1C);  // GetVariable
+  PushString(code, "gotoAndStop");
+  PutAction(code, 0x52);  // CallMethod
+  PutAction(code, 0x17);  // Pop
+  return code;
+}
+
+}  // namespace scripted
 
 // A shape filled with a 65535 x 65535 lossless bitmap: the player cannot
 // hold its pixels and gives up on the movie.
 inline std::vector<uint8_t> HugeBitmapMovie() {
-  using namespace hostile;
+  using namespace scripted;
   std::vector<uint8_t> tags, bitmap{0x01, 0x00, 0x05};  // id 1, 32-bit pixels
   PutU16(bitmap, 0xFFFF);
   PutU16(bitmap, 0xFFFF);
@@ -99,7 +139,7 @@ inline std::vector<uint8_t> HugeBitmapMovie() {
 // `depth` sprites, each placing the one before, the innermost a rectangle:
 // deep enough, drawing it exhausts the page process's stack.
 inline std::vector<uint8_t> NestedSpritesMovie(int depth) {
-  using namespace hostile;
+  using namespace scripted;
   std::vector<uint8_t> tags;
   AppendSwfTag(tags, kSetBackgroundColor, {0xFF, 0xFF, 0xFF});
   AppendSwfTag(tags, kDefineShape,
@@ -124,42 +164,49 @@ inline std::vector<uint8_t> NestedSpritesMovie(int depth) {
 // `after` is on screen, the movie has tried to write the clipboard.
 inline std::vector<uint8_t> ClipboardOnClickMovie(const std::string& text, QColor before,
                                                   QColor after) {
-  using namespace hostile;
-  std::vector<uint8_t> handler;  // System.setClipboard(text); gotoAndStop(2)
+  using namespace scripted;
+  std::vector<uint8_t> handler;  // System.setClipboard(text); _root.gotoAndStop(2)
   PushString(handler, text);
   PushInt(handler, 1);
   PushString(handler, "System");
   PutAction(handler, 0x1C);  // GetVariable
   PushString(handler, "setClipboard");
-  PutAction(handler, 0x52);                // CallMethod
-  PutAction(handler, 0x17);                // Pop
-  PutAction(handler, 0x81, {0x01, 0x00});  // GotoFrame 2 (index 1)
-  PutAction(handler, 0x07);                // Stop
+  PutAction(handler, 0x52);  // CallMethod
+  PutAction(handler, 0x17);  // Pop
+  const auto go = GoToSecondFrame();
+  handler.insert(handler.end(), go.begin(), go.end());
 
-  std::vector<uint8_t> script;  // _root.onMouseUp = function () { handler }; stop()
+  std::vector<uint8_t> script;  // _root.onMouseUp = function () { handler }
   PushString(script, "_root");
   PutAction(script, 0x1C);  // GetVariable
   PushString(script, "onMouseUp");
-  std::vector<uint8_t> define{0x00, 0x00, 0x00};  // no name, no parameters
-  PutU16(define, uint32_t(handler.size()));
-  PutAction(script, 0x9B, define);  // DefineFunction; its body follows
-  script.insert(script.end(), handler.begin(), handler.end());
+  PushFunction(script, handler);
   PutAction(script, 0x4F);  // SetMember
-  PutAction(script, 0x07);  // Stop
-  PutAction(script, 0x00);  // end of actions
+  return TwoFrameMovie(std::move(script), before, after);
+}
 
-  std::vector<uint8_t> tags;
-  const SwfRect stage{0, 8000, 0, 6000};
-  AppendSwfTag(tags, kSetBackgroundColor, {0xFF, 0xFF, 0xFF});
-  AppendSwfTag(tags, kDefineShape, RectShapeWithFill(1, stage, SolidFill(before)));
-  AppendSwfTag(tags, kDefineShape, RectShapeWithFill(2, stage, SolidFill(after)));
-  AppendSwfTag(tags, kPlaceObject2, PlaceObjectAt(1, 1));
-  AppendSwfTag(tags, kDoAction, script);
-  AppendSwfTag(tags, kShowFrame, {});
-  AppendSwfTag(tags, kPlaceObject2, PlaceObjectAt(2, 2));
-  AppendSwfTag(tags, kShowFrame, {});
-  AppendSwfTag(tags, kEnd, {});
-  return Movie(std::move(tags), 2);
+// Shows `before` until a key is pressed (a Key listener), then `after`.
+inline std::vector<uint8_t> KeyPressMovie(QColor before, QColor after) {
+  using namespace scripted;
+  std::vector<uint8_t> script;
+  PushString(script, "listener");  // listener = {}
+  PushInt(script, 0);
+  PutAction(script, 0x43);         // InitObject
+  PutAction(script, 0x1D);         // SetVariable
+  PushString(script, "listener");  // listener.onKeyDown = function () { _root.gotoAndStop(2) }
+  PutAction(script, 0x1C);
+  PushString(script, "onKeyDown");
+  PushFunction(script, GoToSecondFrame());
+  PutAction(script, 0x4F);         // SetMember
+  PushString(script, "listener");  // Key.addListener(listener)
+  PutAction(script, 0x1C);
+  PushInt(script, 1);
+  PushString(script, "Key");
+  PutAction(script, 0x1C);
+  PushString(script, "addListener");
+  PutAction(script, 0x52);  // CallMethod
+  PutAction(script, 0x17);  // Pop
+  return TwoFrameMovie(std::move(script), before, after);
 }
 
 }  // namespace pellucid::testing
