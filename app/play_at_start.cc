@@ -20,7 +20,7 @@ bool PlayMainMovie(const std::filesystem::path& projector) {
   // The list owns the movies' temporary files until the window is closed.
   pellucid::ImportResult result = pellucid::ImportProjector(projector, pellucid::ImportOptions{});
   if (result.movies.empty()) return false;
-  const size_t main = pellucid::MainMovieIndex(result.movies);
+  const size_t main = result.main_movie.value_or(0);
   const pellucid::embed_headinf& record = result.movies[main];
   const std::string label = pellucid::MovieLabel(pellucid::InputBaseName(projector), main);
   const PlayRequest request{

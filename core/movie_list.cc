@@ -33,11 +33,4 @@ void MovieList::truncate(size_t count) {
   if (records_.empty()) records_.shrink_to_fit();
 }
 
-size_t MainMovieIndex(const MovieList& movies) {
-  for (size_t i = 0; i < movies.size(); ++i) {
-    if (movies[i].found_by == FoundBy::kTrailer) return i;
-  }
-  return 0;
-}
-
 }  // namespace pellucid

@@ -49,8 +49,4 @@ class MovieList {
   std::vector<embed_headinf> records_;
 };
 
-// The movie a projector starts with: the one its trailer names, else the
-// first found. Only for a list that is not empty.
-size_t MainMovieIndex(const MovieList& movies);
-
 }  // namespace pellucid

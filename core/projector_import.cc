@@ -2,6 +2,7 @@
 
 #include "core/file_image.h"
 #include "core/projector_scanner.h"
+#include "core/projector_trailer.h"
 #include "core/rar_projector.h"
 
 namespace pellucid {
@@ -14,6 +15,19 @@ ImportBudget BudgetFor(const ImportOptions& options, uint64_t input_size) {
       options.inflated_limit != 0 ? options.inflated_limit : proportional.inflated_limit());
 }
 
+// The listed movie that the image's trailer names, if any: the projector
+// starts with it.
+std::optional<size_t> TrailerMovieIndex(const FileImage& image, const MovieList& movies) {
+  const auto trailer = FindProjectorTrailer(image);
+  if (!trailer) return std::nullopt;
+  for (size_t i = 0; i < movies.size(); ++i) {
+    if (movies[i].member_name.empty() && movies[i].movie_offset == int64_t{trailer->offset}) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 // Scans an image that was read: the archive first when there is one, then
 // the plain scan when the archive yielded nothing.
 void ScanImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
@@ -24,6 +38,7 @@ void ScanImage(const FileImage& image, const ImportOptions& options, ImportResul
   }
   if (result.movies.empty() && !budget.Exhausted()) {
     ScanProjectorImage(image, result.movies, budget, options);
+    result.main_movie = TrailerMovieIndex(image, result.movies);
   }
   const BudgetLimit limit = budget.Exceeded();
   if (limit != BudgetLimit::kNone) {

@@ -49,6 +49,9 @@ struct ImportResult {
   MovieList movies;
   // Archive members damaged or skipped, in archive order.
   std::vector<ImportNote> notes;
+  // The movie the projector starts with, when its trailer names one of the
+  // listed movies (a plain projector).
+  std::optional<size_t> main_movie;
 
   // Whether the whole input was scanned.
   bool complete() const { return readable && !error && !budget_stop; }

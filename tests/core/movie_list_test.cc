@@ -51,26 +51,5 @@ TEST_F(MovieListTest, FilesGoWithTheLastHolderOfTheList) {
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
-TEST(MainMovieIndex, TheTrailersMovieElseTheFirst) {
-  const struct {
-    std::vector<FoundBy> found_by;
-    size_t main;
-  } cases[] = {
-      {{FoundBy::kSignature}, 0},
-      {{FoundBy::kSignature, FoundBy::kSignature}, 0},
-      {{FoundBy::kSignature, FoundBy::kSignature, FoundBy::kTrailer}, 2},
-      {{FoundBy::kTrailer, FoundBy::kSignature}, 0},
-  };
-  for (const auto& c : cases) {
-    MovieList movies;
-    for (FoundBy found_by : c.found_by) {
-      embed_headinf record;
-      record.found_by = found_by;
-      movies.push_back(record);
-    }
-    EXPECT_EQ(MainMovieIndex(movies), c.main) << c.found_by.size() << " movies";
-  }
-}
-
 }  // namespace
 }  // namespace pellucid
