@@ -30,7 +30,7 @@ enum StringId : int {
   kIdsLzmaCompressed = 117,     // "compressed" value of an LZMA movie
   kIdsStoppedAtWritten = 118,   // "%s": import stopped, its temporary files reached %s MiB
   kIdsStoppedAtInflated = 119,  // "%s": import stopped, its decompressed data reached %s MiB
-  kIdsMovieCannotPlay = 121,    // the preview's text for a movie its player cannot play
+  kIdsMovieCannotPlay = 125,    // the preview's text for a movie its player cannot play
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.
