@@ -49,9 +49,12 @@ struct ImportResult {
   MovieList movies;
   // Archive members damaged or skipped, in archive order.
   std::vector<ImportNote> notes;
+  // The import stopped because ImportOptions::cancel was set; the list
+  // holds the movies found until then.
+  bool cancelled = false;
 
   // Whether the whole input was scanned.
-  bool complete() const { return readable && !error && !budget_stop; }
+  bool complete() const { return readable && !error && !budget_stop && !cancelled; }
 };
 
 // The movies of `path`: a RAR-packaged projector is scanned as such first
