@@ -42,6 +42,8 @@ TEST(TerminationCleanupTest, ExitOnALostDisplayRemovesTheTemporaryFiles) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     InstallTerminationCleanup();
+    // The first temporary file comes long after the start, as in the
+    // program: whatever it sets up then must still be there at the exit.
     CreateTempFile("~tmp", "swf");
     CreateTempFile("~tmp", "swf");
     std::exit(1);
