@@ -73,12 +73,16 @@ QuilletWindow::QuilletWindow(QWidget* parent) : QDialog(parent), m_flash(MakeSho
   m_flash->PrepareIn(preview_area_);
   // Room for a 640 x 480 movie in the preview area (its size hint), unless
   // a size was remembered (SetSettings) or the screen is smaller.
-  resize(sizeHint());
-  layout()->activate();
-  const QSize lacking = (preview_area_->sizeHint() - preview_area_->size()).expandedTo({0, 0});
-  QSize size = this->size() + lacking;
-  if (const QScreen* screen = this->screen()) size = size.boundedTo(screen->availableSize());
-  resize(size);
+  // The layout shares extra room between the columns, so the window grows
+  // until the preview has its share.
+  const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(4096, 4096);
+  resize(sizeHint().boundedTo(screen));
+  for (int round = 0; round < 4; ++round) {
+    layout()->activate();
+    const QSize lacking = (preview_area_->sizeHint() - preview_area_->size()).expandedTo({0, 0});
+    if (lacking.isNull()) break;
+    resize((size() + lacking).boundedTo(screen));
+  }
 }
 
 void QuilletWindow::SetSettings(pellucid::SettingsStore settings) {
@@ -100,7 +104,11 @@ void QuilletWindow::done(int result) {
 }
 
 QuilletWindow::~QuilletWindow() {
-  if (worker_) worker_->wait();
+  // A scan still running was cancelled by the close; its movies go with it.
+  if (worker_) {
+    worker_->wait();
+    delete worker_.data();
+  }
 }
 
 void QuilletWindow::BuildControls() {
@@ -186,7 +194,7 @@ void QuilletWindow::BuildControls() {
   grid->addLayout(busy_row, 1, 0, 1, 3);
   grid->addLayout(bottom, 2, 0, 1, 3);
   grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(1, 4);  // room goes to the movie first
   grid->setRowStretch(0, 1);
 
   // Keyboard order as the controls come in the template.
@@ -510,7 +518,14 @@ void QuilletWindow::accept() {}
 void QuilletWindow::reject() {
   bool may_end = false;
   dlg_.Dispatch([&] { may_end = dlg_.OnClose(); });
-  if (may_end) QDialog::reject();
+  if (may_end) {
+    QDialog::reject();
+  } else if (dlg_.busy()) {
+    // The scan is stopping: the window goes at once (which ends a modal
+    // run), its temporary files once the scan is back, with the workflow.
+    SaveGeometry();
+    hide();
+  }
 }
 
 void QuilletWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -494,17 +494,28 @@ TEST_F(MainWindowTest, OpenDialogOpensAFileWithoutADot) {
   EXPECT_EQ(*chosen, noext);
 }
 
-TEST_F(MainWindowTest, CloseDuringAnImportWaitsForItThenEnds) {
+// A close during an import cancels it: the window goes at once, the
+// temporary files once the scan is back, whether the window stays or is
+// destroyed in the meantime.
+TEST_F(MainWindowTest, CloseDuringAnImportCancelsItAndTheWindowGoesAtOnce) {
   UseLanguage("");
-  QuilletWindow window;
-  window.SetInitialFile(WriteSample());
-  window.show();
-  ASSERT_TRUE(window.workflow().busy());
-  window.close();
-  EXPECT_TRUE(window.isVisible());  // still importing
-  WaitWhileBusy(window);
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_TRUE(temp_.Entries().empty());
+  const auto sample = WriteSample();
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed);
+    auto window = std::make_unique<QuilletWindow>();
+    window->SetInitialFile(sample);
+    window->show();
+    ASSERT_TRUE(window->workflow().busy());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    if (destroyed) {
+      window.reset();
+    } else {
+      WaitWhileBusy(*window);
+      EXPECT_TRUE(window->list()->count() == 0);
+    }
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
 }
 
 }  // namespace
