@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>

@@ -10,13 +10,13 @@ namespace {
 TEST(EditablePathTextTest, EveryByteOfAPathSurvivesTheRoundTrip) {
   const std::string cases[] = {
       "/games/demo",
-      "/games/d\xe9mo",                  // Latin-1 é
-      "/games/\xff\xfe/x",               // bytes that never start UTF-8
-      "/games/\xe6\xbc\xa2\xe5\xad\x97", // 漢字
-      "/games/\xef\xbf\xbd",             // a real U+FFFD stays one
-      "/games/\xe6\xbc",                 // a cut sequence
-      "/g/\xf0\x9f\x8e\xae\xc3",         // a four-byte sequence, then a stray lead byte
-      "/g/\xed\xb2\x80",                 // an encoded surrogate is not UTF-8
+      "/games/d\xe9mo",                   // Latin-1 é
+      "/games/\xff\xfe/x",                // bytes that never start UTF-8
+      "/games/\xe6\xbc\xa2\xe5\xad\x97",  // 漢字
+      "/games/\xef\xbf\xbd",              // a real U+FFFD stays one
+      "/games/\xe6\xbc",                  // a cut sequence
+      "/g/\xf0\x9f\x8e\xae\xc3",          // a four-byte sequence, then a stray lead byte
+      "/g/\xed\xb2\x80",                  // an encoded surrogate is not UTF-8
   };
   for (const std::string& bytes : cases) {
     const std::u16string text = PathToEditableText(bytes);
