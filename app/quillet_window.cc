@@ -413,6 +413,7 @@ void QuilletWindow::TranslateWindowTexts() {
 void QuilletWindow::SetLanguageChoices(const std::vector<std::u16string>& names, int current) {
   QMenu* menu = language_->menu();
   menu->clear();
+  qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
   auto* group = new QActionGroup(menu);
   for (size_t i = 0; i < names.size(); ++i) {
     QAction* action = menu->addAction(FromUtf16(names[i]));
