@@ -6,6 +6,7 @@
 #include "app/play_at_start.h"
 #include "app/qt_message_boxes.h"
 #include "app/qt_text.h"
+#include "app/qt_translation.h"
 #include "app/quillet_window.h"
 #include "lang/builtin_texts.h"
 #include "lang/lang_catalog.h"
@@ -34,7 +35,9 @@ void CQuilletApp::FixSettingsAndName() {
   pellucid::SetLangCatalogSource(
       pellucid::LangCatalogSource::ForRunningProgram(settings_location_));
   m_strAppName = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));
-  QApplication::setApplicationDisplayName(m_strAppName);
+  // No application display name: the toolkit would append it to every
+  // window's caption, and the main window's caption is its own.
+  UseToolkitTranslation(FromUtf16(pellucid::GetLangCatalog().LocaleName()));
   boxes_ = std::make_unique<QtMessageBoxes>(m_strAppName);
   pellucid::SetMessageBoxes(boxes_.get());
 }

@@ -36,10 +36,11 @@ void ScanImage(const FileImage& image, const ImportOptions& options, ImportResul
     ScanRarImage(image, result.movies, budget, options, result.notes);
     if (!result.movies.empty()) result.kind = ProjectorKind::kRar;
   }
-  if (result.movies.empty() && !budget.Exhausted()) {
+  if (result.movies.empty() && !budget.Exhausted() && !options.Cancelled()) {
     ScanProjectorImage(image, result.movies, budget, options);
     result.main_movie = TrailerMovieIndex(image, result.movies);
   }
+  result.cancelled = options.Cancelled();
   const BudgetLimit limit = budget.Exceeded();
   if (limit != BudgetLimit::kNone) {
     result.budget_stop = BudgetStop{
@@ -62,14 +63,22 @@ void ScanReadImage(const FileImage& image, const ImportOptions& options, ImportR
 ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options) {
   ImportResult result;
   FileImage image;
+  const ReadProgress on_read = [&options](uint64_t done, uint64_t total) {
+    options.Report(ImportProgress::Stage::kReading, done, total, 0);
+    return !options.Cancelled();
+  };
   try {
-    result.open_error = ReadInputImage(path, image);
+    result.open_error = ReadInputImage(path, image, on_read);
   } catch (const FileError& error) {
     result.not_regular_file = IsNonRegularFileRefusal(error);
     result.error = error;
     return result;
   }
   result.from_stream = image.from_stream;
+  if (image.stopped) {
+    result.cancelled = true;
+    return result;
+  }
   ScanReadImage(image, options, result);
   return result;
 }
