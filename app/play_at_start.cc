@@ -15,11 +15,11 @@ bool PlayRequested(std::span<const std::string> arguments) {
   return std::find(arguments.begin(), arguments.end(), kPlaySwitch) != arguments.end();
 }
 
-bool PlayMainMovie(const std::filesystem::path& projector) {
-  if (!PlayWindowsAvailable()) return false;
+PlayOutcome PlayMainMovie(const std::filesystem::path& projector) {
+  if (!PlayWindowsAvailable()) return PlayOutcome::kNoPlayer;
   // The list owns the movies' temporary files until the window is closed.
   pellucid::ImportResult result = pellucid::ImportProjector(projector, pellucid::ImportOptions{});
-  if (result.movies.empty()) return false;
+  if (result.movies.empty()) return PlayOutcome::kNoMovie;
   const size_t main = result.main_movie.value_or(0);
   const pellucid::embed_headinf& record = result.movies[main];
   const std::string label = pellucid::MovieLabel(pellucid::InputBaseName(projector), main);
@@ -31,7 +31,7 @@ bool PlayMainMovie(const std::filesystem::path& projector) {
       QStringFromPath(projector.parent_path()),
       FromUtf16(pellucid::LoadTranslatedString(pellucid::kIdsMovieCannotPlay)),
   };
-  if (!OpenPlayWindow(request, nullptr)) return false;
+  if (!OpenPlayWindow(request, nullptr)) return PlayOutcome::kNoPlayer;
   QApplication::exec();
-  return true;
+  return PlayOutcome::kPlayed;
 }

@@ -11,8 +11,10 @@ inline constexpr char kPlaySwitch[] = "--play";
 // Whether `arguments` (without the program's name) ask to play.
 bool PlayRequested(std::span<const std::string> arguments);
 
+enum class PlayOutcome { kPlayed, kNoMovie, kNoPlayer };
+
 // Imports `projector` and plays its main movie (the one its trailer names,
-// else the first) until the window is closed; true then. False, with
-// nothing shown, when the file holds no movie or no player can run here:
-// the main window takes over.
-bool PlayMainMovie(const std::filesystem::path& projector);
+// else the first) until the window is closed: kPlayed. Nothing is shown
+// when the file holds no movie or no player can run here; the main window
+// takes over.
+PlayOutcome PlayMainMovie(const std::filesystem::path& projector);
