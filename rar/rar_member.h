@@ -16,8 +16,8 @@ bool rar_member_size_allowed(const rar_reader_state& state);
 bool rar_begin_output(rar_reader_state& state);
 
 // Makes room for `needed` bytes (at most the member's unp_size and
-// kRarOutputSlack) in the output, growing it geometrically. Logs, marks the output failed and
-// returns false when memory runs out.
+// kRarOutputSlack) in the output, growing it geometrically. Logs, marks the
+// output failed and returns false when memory runs out.
 bool rar_reserve_output(rar_reader_state& state, uint32_t needed);
 
 // Frees the output buffer (if any) and forgets it.

@@ -235,8 +235,13 @@ inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
     return;
   }
   const uint8_t* from = to - distance;
-  if (distance >= 8) {
-    // Most matches are short: two steps without a loop branch.
+  if (distance >= 16) {
+    // Most matches are short: one 16-byte step, and no loop branch.
+    rar_move_bytes<16>(to, from);
+    for (uint32_t done = 16; done < match.length; done += 16) {
+      rar_move_bytes<16>(to + done, from + done);
+    }
+  } else if (distance >= 8) {
     rar_move_bytes<8>(to, from);
     rar_move_bytes<8>(to + 8, from + 8);
     for (uint32_t done = 16; done < match.length; done += 8) {

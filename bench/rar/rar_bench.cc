@@ -3,12 +3,12 @@
 // sizes movies have. Our side is the call the import makes,
 // rar_extract_members_in_memory on an archive of one member, with all its
 // set-up (state, window, output buffer); zlib inflates into a buffer
-// allocated once. The "ratio" counter is ours divided by zlib's: 1.0 or more
-// means at least as fast.
+// allocated once. Both are timed in the thread's CPU time. The "ratio"
+// counter is ours divided by zlib's: 1.0 or more means at least as fast.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -187,8 +187,12 @@ bool Inflate(const Fixture& fixture, Bytes& out) {
          size == fixture.content.size();
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// The thread's CPU time: on a machine shared with other work, time spent
+// waiting for a core counts for neither decoder.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Both decoders in every iteration; their speeds and the ratio as counters.
@@ -205,13 +209,13 @@ void BM_RarVersusInflate(benchmark::State& state, const char* name, bool direct 
   }
   double rar_seconds = 0, zlib_seconds = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     ExtractRar(fixture, false, direct);
-    auto middle = std::chrono::steady_clock::now();
+    const double middle = ThreadSeconds();
     Inflate(fixture, out);
-    auto end = std::chrono::steady_clock::now();
-    rar_seconds += Seconds(middle - start);
-    zlib_seconds += Seconds(end - middle);
+    const double end = ThreadSeconds();
+    rar_seconds += middle - start;
+    zlib_seconds += end - middle;
   }
   double megabytes = static_cast<double>(fixture.content.size()) * state.iterations() / 1e6;
   state.counters["rar_MB/s"] = megabytes / rar_seconds;
