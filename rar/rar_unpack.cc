@@ -321,7 +321,7 @@ struct DirectResult {
 DirectResult DecodeDirect(rar_reader_state& state) {
   const uint32_t unp_size = state.file.unp_size;
   const uint64_t packed_bound =
-      uint64_t{rar_packed_bytes_available(state) + state.decoder.input.valid_bytes} *
+      (uint64_t{rar_packed_bytes_available(state)} + state.decoder.input.valid_bytes) *
       kUpFrontBytesPerPackedByte;
   const uint64_t up_front = std::min<uint64_t>(unp_size, packed_bound) + kRarOutputSlack;
   uint32_t pos = 0;
