@@ -73,11 +73,28 @@ int Take(const rar_walked_member* member, void* context) {
   return 1;
 }
 
-// Extracts the member as the import does; compares it with the content when asked.
-bool ExtractRar(const Fixture& fixture, bool compare = false, bool direct = true) {
-  Taken taken{&fixture, compare};
+// How the member is extracted.
+enum class Call {
+  kWalk,            // rar_extract_members_in_memory, as the import does (CRC-32 checked)
+  kWalkWindowPath,  // the same with direct_output off: every byte staged in the window
+  kByName,          // rar_extract_member_in_memory (no CRC-32 check)
+};
+
+// Extracts the member; compares it with the content when asked.
+bool ExtractRar(const Fixture& fixture, Call call, bool compare = false) {
   rar_read_options options;
-  options.direct_output = direct;
+  options.direct_output = call != Call::kWalkWindowPath;
+  if (call == Call::kByName) {
+    unsigned char* data = nullptr;
+    uint32_t size = 0;
+    const bool good = rar_extract_member_in_memory(fixture.archive.data(), fixture.archive.size(),
+                                                   &options, "member.swf", &data, &size) == 1 &&
+                      size == fixture.content.size() &&
+                      (!compare || std::memcmp(data, fixture.content.data(), size) == 0);
+    std::free(data);
+    return good;
+  }
+  Taken taken{&fixture, compare};
   rar_extract_members_in_memory(fixture.archive.data(), fixture.archive.size(), &options,
                                 &ChooseAll, &Take, &taken);
   return taken.good;
@@ -98,21 +115,21 @@ double ThreadSeconds() {
 }
 
 // Both decoders in every iteration; their speeds and the ratio as counters.
-void BM_RarVersusInflate(benchmark::State& state, const char* name, bool direct = true) {
+void BM_RarVersusInflate(benchmark::State& state, const char* name, Call call = Call::kWalk) {
   const Fixture& fixture = GetFixture(name, static_cast<size_t>(state.range(0)));
   if (fixture.content.empty()) {
     state.SkipWithError("movie fixture not found under " PELLUCID_FIXTURES_DIR "/swf");
     return;
   }
   Bytes out(fixture.content.size());
-  if (!ExtractRar(fixture, true, direct) || !Inflate(fixture, out)) {
+  if (!ExtractRar(fixture, call, true) || !Inflate(fixture, out)) {
     state.SkipWithError("round trip failed");
     return;
   }
   double rar_seconds = 0, zlib_seconds = 0;
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    ExtractRar(fixture, false, direct);
+    ExtractRar(fixture, call);
     const double middle = ThreadSeconds();
     Inflate(fixture, out);
     const double end = ThreadSeconds();
@@ -138,14 +155,19 @@ BENCHMARK_CAPTURE(BM_RarVersusInflate, code, "code")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_RarVersusInflate, movie, "movie")->Apply(Sizes);
 
 // The window path alone (no direct decoding into the output), for comparison.
-BENCHMARK_CAPTURE(BM_RarVersusInflate, text_window_path, "text", false)
+BENCHMARK_CAPTURE(BM_RarVersusInflate, text_window_path, "text", Call::kWalkWindowPath)
     ->Arg(1258291)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
-BENCHMARK_CAPTURE(BM_RarVersusInflate, code_window_path, "code", false)
+BENCHMARK_CAPTURE(BM_RarVersusInflate, code_window_path, "code", Call::kWalkWindowPath)
     ->Arg(1258291)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
+
+// The extraction by name, which checks no CRC-32: the decoding and its
+// set-up alone.
+BENCHMARK_CAPTURE(BM_RarVersusInflate, text_by_name, "text", Call::kByName)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_RarVersusInflate, code_by_name, "code", Call::kByName)->Apply(Sizes);
 
 }  // namespace
 
