@@ -60,7 +60,7 @@ uint32_t ReadMemberName(rar_reader_state& state) {
   std::memcpy(state.member_name, name, count);
   state.member_name[count] = '\0';
   state.file.name_size = static_cast<uint16_t>(count);
-  state.header_crc = rar_crc32_update(state.crc_table, state.header_crc, name, count);
+  state.header_crc = rar_crc32_update(state.header_crc, name, count);
   if ((~state.header_crc & 0xFFFF) != state.block.head_crc) RAR_LOG("file header broken");
   return count;
 }
@@ -122,7 +122,7 @@ int rar_next_member_block(rar_reader_state& state) {
     count = ReadBytes(state.archive, record, kBlockRecordSize);
     g_header_reads.fetch_add(1, std::memory_order_relaxed);
     DecodeBlockRecord(record, state.block, state.file);
-    state.header_crc = rar_crc32_update(state.crc_table, 0xFFFFFFFFu, record + 2, 30);
+    state.header_crc = rar_crc32_update(0xFFFFFFFFu, record + 2, 30);
     if (count == 0) break;
     if (state.block.head_size < 7) return 0;
     state.block_end = state.block_start + state.block.head_size;
@@ -153,6 +153,12 @@ bool rar_seek(rar_reader_state& state, int64_t position) {
   }
   source.position = source.size;
   return false;
+}
+
+uint32_t rar_packed_bytes_available(const rar_reader_state& state) {
+  const rar_archive_source& source = state.archive;
+  if (!source.open || source.position >= source.size) return 0;
+  return static_cast<uint32_t>(std::min<size_t>(state.packed_left, source.size - source.position));
 }
 
 uint32_t rar_read_packed(rar_reader_state& state, uint8_t* destination, uint32_t requested) {

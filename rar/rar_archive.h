@@ -45,3 +45,7 @@ bool rar_seek(rar_reader_state& state, int64_t position);
 // Reads up to min(requested, packed bytes left) packed bytes from the
 // current position; returns the count read.
 uint32_t rar_read_packed(rar_reader_state& state, uint8_t* destination, uint32_t requested);
+
+// The packed bytes rar_read_packed can still deliver: the packed bytes left,
+// cut to what the archive holds behind the read position.
+uint32_t rar_packed_bytes_available(const rar_reader_state& state);

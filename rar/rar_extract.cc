@@ -78,7 +78,9 @@ int rar_extract_named(const rar_archive_source& archive, const rar_read_options*
 
   int result = ExtractionLoop(state, resume);
   if (resume != nullptr) {
-    if (result == 1 && (state.main_flags & kRarMainSolid) != 0) {
+    // The saved point needs the whole window, and the output still holds
+    // what it is owed.
+    if (result == 1 && (state.main_flags & kRarMainSolid) != 0 && rar_settle_window(state)) {
       resume->Save(state);  // takes over the window
     } else {
       resume->Clear();

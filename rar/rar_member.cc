@@ -28,6 +28,8 @@ bool DecoderImplemented(uint8_t unp_ver) {
 void ReadStoredMember(rar_reader_state& state) {
   if (!state.wanted) return;
   const uint32_t wanted = std::min(state.file.unp_size, state.file.pack_size);
+  // Room for every byte the archive still holds, at once.
+  if (!rar_reserve_output(state, std::min(wanted, rar_packed_bytes_available(state)))) return;
   uint32_t got = 0;
   while (got < wanted) {
     const uint32_t room = std::min(wanted, state.output_capacity) - got;
@@ -45,8 +47,12 @@ bool rar_member_size_allowed(const rar_reader_state& state) {
 }
 
 bool rar_begin_output(rar_reader_state& state) {
-  state.output = nullptr;
-  state.output_capacity = 0;
+  // The spare buffer is taken as it is: it may still hold bytes the window
+  // is owed, which stay where they are until the member's decoding starts.
+  state.output = state.spare_output;
+  state.output_capacity = state.spare_capacity;
+  state.spare_output = nullptr;
+  state.spare_capacity = 0;
   state.output_failed = false;
   *state.output_size = 0;
   // One byte at least, so that an empty member still gets a buffer.
@@ -55,7 +61,7 @@ bool rar_begin_output(rar_reader_state& state) {
 
 bool rar_reserve_output(rar_reader_state& state, uint32_t needed) {
   if (needed <= state.output_capacity) return true;
-  const uint64_t most = std::max<uint32_t>(state.file.unp_size, 1);
+  const uint64_t most = uint64_t{state.file.unp_size} + kRarOutputSlack;
   uint64_t capacity = std::max<uint64_t>(uint64_t{state.output_capacity} * 2, kFirstOutputCapacity);
   capacity = std::min(std::max<uint64_t>(capacity, needed), most);
   auto* grown = static_cast<uint8_t*>(std::realloc(state.output, capacity));
@@ -75,11 +81,30 @@ void rar_discard_output(rar_reader_state& state) {
   state.output_capacity = 0;
 }
 
+void rar_keep_output_for_reuse(rar_reader_state& state) {
+  if (state.output == nullptr) return;
+  std::free(state.spare_output);
+  state.spare_output = state.output;
+  state.spare_capacity = state.output_capacity;
+  state.output = nullptr;
+  state.output_capacity = 0;
+}
+
+void rar_free_spare_output(rar_reader_state& state) {
+  std::free(state.spare_output);
+  state.spare_output = nullptr;
+  state.spare_capacity = 0;
+}
+
 bool rar_process_member(rar_reader_state& state) {
   const bool stored = state.file.method == kRarStoredMethod;
   if (!VersionAccepted(state.file.unp_ver) ||
       (!stored && !DecoderImplemented(state.file.unp_ver))) {
     RAR_LOG("unknown compression method");
+    return false;
+  }
+  if (!rar_settle_window_before_member(state)) {
+    RAR_LOG("Can't allocate memory for decompression!");
     return false;
   }
   state.packed_left = state.file.pack_size;
@@ -88,8 +113,9 @@ bool rar_process_member(rar_reader_state& state) {
   rar_seek(state, state.block_start + state.block.head_size);
   if (stored) {
     ReadStoredMember(state);
-  } else {
-    rar_unpack_member(state);
+  } else if (!rar_unpack_member(state)) {
+    RAR_LOG("Can't allocate memory for decompression!");
+    return false;
   }
   return true;
 }

@@ -5,8 +5,9 @@
 #include <new>
 
 #include "rar/rar_archive.h"
-#include "rar/rar_crc32.h"
 #include "rar/rar_log.h"
+#include "rar/rar_member.h"
+#include "rar/rar_unpack.h"
 
 std::unique_ptr<rar_reader_state> rar_new_state() {
   std::unique_ptr<rar_reader_state> state(new (std::nothrow) rar_reader_state());
@@ -20,7 +21,6 @@ std::unique_ptr<rar_reader_state> rar_new_state() {
 void rar_start_operation(rar_reader_state& state, const rar_archive_source& archive,
                          const rar_read_options* options, const char* label) {
   rar_log_start();
-  rar_build_crc_table(state.crc_table);
   state.archive = archive;
   state.archive.position = 0;
   state.options = options != nullptr ? *options : rar_read_options{};
@@ -48,20 +48,15 @@ bool rar_open_for_walk(rar_reader_state& state) {
     return false;
   }
   if (!rar_check_marker(state)) return false;
-  // Zeroed from the start, so the first fresh member need not clear it.
-  state.window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
-  state.window_dirty = 0;
-  if (state.window == nullptr) {
-    RAR_LOG("Can't allocate memory for decompression!");
-    rar_close_archive(state);
-    return false;
-  }
+  // The window is allocated when a member first needs it.
   return rar_skip_main_header_rest(state);
 }
 
 void rar_end_operation(rar_reader_state& state) {
   std::memset(state.password, 0, sizeof state.password - 1);
   rar_close_archive(state);
+  rar_drop_window_handover(state);
+  rar_free_spare_output(state);
   std::free(state.window);
   state.window = nullptr;
 }

@@ -13,9 +13,9 @@ class rar_solid_resume;
 // A fresh state record on the heap, or null when memory runs out (logged).
 std::unique_ptr<rar_reader_state> rar_new_state();
 
-// Opens the diagnostic log on the process's first call, rebuilds the CRC
-// table and sets the archive source (open false: the archive could not be
-// read), the options (null: defaults) and the archive's name for the log.
+// Opens the diagnostic log on the process's first call and sets the archive
+// source (open false: the archive could not be read), the options (null:
+// defaults) and the archive's name for the log.
 void rar_start_operation(rar_reader_state& state, const rar_archive_source& archive,
                          const rar_read_options* options, const char* label);
 
@@ -25,11 +25,12 @@ rar_archive_source rar_source_over(const unsigned char* data, size_t size);
 // Copies text into a fixed buffer of capacity bytes, cut to fit, NUL-terminated.
 void rar_copy_text(char* buffer, unsigned capacity, const char* text);
 
-// Checks the archive's marker, allocates the window and moves to the first
-// block. Logs and returns false when any of it fails (archive closed).
+// Checks the archive's marker and moves to the first block. Logs and
+// returns false when any of it fails (archive closed).
 bool rar_open_for_walk(rar_reader_state& state);
 
-// Clears the password, closes the archive and frees the window.
+// Clears the password, closes the archive and frees the window and the
+// spare output buffer.
 void rar_end_operation(rar_reader_state& state);
 
 // The operations behind the public functions of the same names, on a source

@@ -17,6 +17,10 @@ constexpr uint32_t kRarWindowSize = 0x100000;
 constexpr uint32_t kRarWindowMask = kRarWindowSize - 1;
 constexpr uint32_t kRarMaxNameSize = 259;
 constexpr uint32_t kRarTableBytes = 1028;  // 4 multimedia channels x 257 code lengths
+// Bytes an output buffer may hold beyond the member's unp_size: the direct
+// decoding's last match may reach past the end (a match is at most 260
+// bytes, and its copy steps write up to 15 more).
+constexpr uint32_t kRarOutputSlack = 512;
 
 // Fields of a file header (block type 0x74), as stored.
 struct rar_file_header {
@@ -91,7 +95,9 @@ struct rar_reader_state {
   uint32_t header_crc = 0;
   char member_name[kRarMaxNameSize + 1] = {};
 
-  uint8_t* window = nullptr;  // kRarWindowSize bytes during an operation
+  // kRarWindowSize bytes, allocated zeroed when the window path first needs
+  // them: a member decoded straight into the output never touches it.
+  uint8_t* window = nullptr;
   // The window bytes that may differ from 0 all lie below this position:
   // the highest position written since the window was allocated zeroed or
   // last cleared (the whole window once writes have wrapped). A member that
@@ -100,16 +106,30 @@ struct rar_reader_state {
   uint32_t window_dirty = 0;
 
   // Output of the wanted member: a malloc block of output_capacity bytes
-  // (never more than the member's unp_size) that grows as bytes are produced.
+  // that grows as bytes are produced (up to the member's unp_size and
+  // kRarOutputSlack; a buffer reused from an earlier member may be larger).
   uint8_t* output = nullptr;
   uint32_t* output_size = nullptr;
   uint32_t output_capacity = 0;
   bool output_failed = false;  // the output could not grow: the member fails
   bool wanted = false;
+  // An earlier member's output buffer, kept for the next wanted member of
+  // the same walk, whose pages are then already mapped.
+  uint8_t* spare_output = nullptr;
+  uint32_t spare_capacity = 0;
+
+  // A member decoded straight into its output leaves the window behind: the
+  // window still owes it the member's last bytes (all handover_size bytes
+  // produced, those past unp_size too) from handover_source, the member's
+  // output buffer. The driver keeps that buffer's bytes until the hand-over
+  // is made (a later member reads the window) or dropped (the next member
+  // starts afresh, or nothing follows).
+  const uint8_t* handover_source = nullptr;
+  uint32_t handover_size = 0;
+  bool handover_owed = false;
 
   uint32_t packed_left = 0;
   rar_decoder_state decoder;
-  uint32_t crc_table[256] = {};
 };
 
 constexpr uint16_t kRarMainSolid = 0x0008;

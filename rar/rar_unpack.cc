@@ -23,6 +23,7 @@
 
 #include "rar/rar_archive.h"
 #include "rar/rar_constants.h"
+#include "rar/rar_log.h"
 #include "rar/rar_lz_match.h"
 #include "rar/rar_member.h"
 #include "rar/rar_unpack.h"
@@ -42,9 +43,6 @@ void ResetDecoder(rar_reader_state& state) {
   decoder.recent_index = 0;
   decoder.repeat_length = 0;
   decoder.repeat_distance = 0;
-  // Only the part below the high-water mark can hold anything but zeros.
-  std::memset(state.window, 0, state.window_dirty);
-  state.window_dirty = 0;
   std::memset(decoder.previous_lengths, 0, kRarTableBytes);
   decoder.flushed_pos = 0;
   decoder.window_pos = 0;
@@ -116,6 +114,13 @@ struct LoopRegisters {
     decoder.bytes_to_go = bytes_to_go;
   }
 };
+
+// A fresh member on the window path starts from a cleared window; only the
+// part below the high-water mark can hold anything but zeros.
+void ClearWindow(rar_reader_state& state) {
+  std::memset(state.window, 0, state.window_dirty);
+  state.window_dirty = 0;
+}
 
 // Decodes one LZ symbol other than a literal or a table read into the window.
 void DecodeLzMatch(rar_decoder_state& decoder, uint8_t* window, LoopRegisters& regs,
@@ -197,12 +202,22 @@ uint32_t RunMainLoop(rar_reader_state& state) {
 // into the output buffer instead of being staged in the window and copied
 // out: output byte p is the byte the window path writes at window position
 // p mod 0x100000, and a match reaching before the member's first byte reads
-// the zeros of the cleared window. The direct loop stops kDirectTailRoom
-// bytes before unp_size, so no match can pass the buffer's end; the window
-// then receives the last 1 MiB of output, which leaves window, positions and
-// delivered count exactly as the window path leaves them at that point, and
-// the window path decodes the rest with its overrun bound.
+// the zeros of the cleared window. The direct loop starts no symbol within
+// kDirectTailRoom bytes of the buffer's end, so no match can pass it; the
+// buffer holds unp_size + kRarOutputSlack bytes when it has grown to the
+// full size, so the loop can run to unp_size, and a last match that reaches
+// past unp_size lands in the slack, where the window path's overrun check
+// finds it. The window is owed the output's last 1 MiB, handed over only
+// when a later member reads it. Should the output fail to grow, the window
+// receives the bytes so far at once and the window path decodes the rest.
 constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and the 16-byte steps past it
+static_assert(kDirectTailRoom <= kRarOutputSlack);
+
+// The output is sized up front for unp_size, but for no more than this many
+// bytes per packed byte, so that a lying unp_size does not size it; members
+// that expand further grow it as their bytes arrive. Movies, text and
+// program code pack to a half to a fifth.
+constexpr uint64_t kUpFrontBytesPerPackedByte = 16;
 
 // Copies a match within the output. Up to 15 bytes past the match may be
 // overwritten: they are written again before anything reads them.
@@ -220,8 +235,13 @@ inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
     return;
   }
   const uint8_t* from = to - distance;
-  if (distance >= 8) {
-    // Most matches are short: two steps without a loop branch.
+  if (distance >= 16) {
+    // Most matches are short: one 16-byte step, and no loop branch.
+    rar_move_bytes<16>(to, from);
+    for (uint32_t done = 16; done < match.length; done += 16) {
+      rar_move_bytes<16>(to + done, from + done);
+    }
+  } else if (distance >= 8) {
     rar_move_bytes<8>(to, from);
     rar_move_bytes<8>(to + 8, from + 8);
     for (uint32_t done = 16; done < match.length; done += 8) {
@@ -238,8 +258,7 @@ bool DirectOutputApplies(const rar_reader_state& state) {
   uint32_t unp_size = state.file.unp_size;
   // Above INT32_MAX bytes_to_go starts negative and the window path decodes nothing.
   return state.options.direct_output && state.wanted && state.output != nullptr &&
-         *state.output_size == 0 && unp_size > kDirectTailRoom &&
-         unp_size <= static_cast<uint32_t>(INT32_MAX);
+         *state.output_size == 0 && unp_size > 0 && unp_size <= static_cast<uint32_t>(INT32_MAX);
 }
 
 // Decodes into the output from `pos` on until `stop` or the end of the
@@ -292,36 +311,40 @@ uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
   return pos;
 }
 
+struct DirectResult {
+  uint32_t produced;  // bytes written, those of a last match past unp_size too
+  bool finished;      // unp_size reached or the packed bytes used up
+};
+
 // Decodes a fresh wanted member directly into the output, growing the
-// output as its bytes are produced; stops kDirectTailRoom bytes before
-// unp_size. Returns the bytes produced.
-uint32_t DecodeDirect(rar_reader_state& state) {
+// output as its bytes are produced.
+DirectResult DecodeDirect(rar_reader_state& state) {
   const uint32_t unp_size = state.file.unp_size;
+  const uint64_t packed_bound =
+      (uint64_t{rar_packed_bytes_available(state)} + state.decoder.input.valid_bytes) *
+      kUpFrontBytesPerPackedByte;
+  const uint64_t up_front = std::min<uint64_t>(unp_size, packed_bound) + kRarOutputSlack;
   uint32_t pos = 0;
+  if (!rar_reserve_output(state, static_cast<uint32_t>(std::min<uint64_t>(up_front, UINT32_MAX))))
+    return {pos, false};
   for (;;) {
-    const uint32_t limit = std::min(unp_size, state.output_capacity);
-    if (limit <= kDirectTailRoom) return pos;
-    const uint32_t stop = limit - kDirectTailRoom;
+    const uint32_t capacity = state.output_capacity;
+    const uint32_t stop =
+        capacity > kDirectTailRoom ? std::min(unp_size, capacity - kDirectTailRoom) : 0;
     pos = RunDirectLoop(state, pos, stop);
-    if (pos < stop || limit == unp_size) return pos;
+    if (pos < stop || stop == unp_size) return {pos, true};
     // A failed growth leaves the rest to the window path, whose flush fails too.
-    const uint64_t doubled = uint64_t{state.output_capacity} * 2;
-    if (!rar_reserve_output(state, static_cast<uint32_t>(std::min<uint64_t>(doubled, unp_size))))
-      return pos;
+    const uint64_t doubled = uint64_t{capacity} * 2;
+    const uint64_t full = uint64_t{unp_size} + kRarOutputSlack;
+    if (!rar_reserve_output(state, static_cast<uint32_t>(std::min(doubled, full))))
+      return {pos, false};
   }
 }
 
 // Leaves window, positions and counts as the window path would after it had
 // produced and delivered `produced` bytes of a fresh member.
 void HandOverToWindow(rar_reader_state& state, uint32_t produced) {
-  uint32_t kept = std::min(produced, kRarWindowSize);
-  uint32_t oldest = produced - kept;  // output index of the window's oldest byte
-  uint32_t start = oldest & kRarWindowMask;
-  uint32_t up_to_end = std::min(kept, kRarWindowSize - start);
-  std::memcpy(state.window + start, state.output + oldest, up_to_end);
-  std::memcpy(state.window, state.output + oldest + up_to_end, kept - up_to_end);
-  state.window_dirty = std::max(state.window_dirty, kept);
-
+  rar_copy_output_to_window(state, state.output, produced);
   rar_decoder_state& decoder = state.decoder;
   decoder.window_pos = produced & kRarWindowMask;
   decoder.flushed_pos = decoder.window_pos;
@@ -352,9 +375,29 @@ void LookAheadForTables(rar_reader_state& state) {
   if (symbol == (audio ? kRarAudioTableRead : kRarLzTableRead)) rar_read_tables(state);
 }
 
+// Ends a member the direct loop decoded to its end as the window path ends
+// it (its main loop, look-ahead and last flush): positions, count and the
+// overrun of a last match past unp_size. The window is owed the bytes.
+void FinishDirect(rar_reader_state& state, uint32_t produced) {
+  rar_decoder_state& decoder = state.decoder;
+  const uint32_t unp_size = state.file.unp_size;
+  decoder.window_pos = produced & kRarWindowMask;
+  decoder.flushed_pos = decoder.window_pos;
+  decoder.bytes_to_go = static_cast<int32_t>(int64_t{unp_size} - 1 - produced);
+  LookAheadForTables(state);
+  *state.output_size = std::min(produced, unp_size);
+  if (produced > unp_size) {
+    RAR_LOG("Fatal! Buffer overrun during decompression!");
+    decoder.bytes_to_go = -1;
+  }
+  state.handover_source = state.output;
+  state.handover_size = produced;
+  state.handover_owed = true;
+}
+
 }  // namespace
 
-void rar_unpack_member(rar_reader_state& state) {
+bool rar_unpack_member(rar_reader_state& state) {
   rar_decoder_state& decoder = state.decoder;
   rar_bit_input& input = decoder.input;
   bool fresh = (state.block.head_flags & kRarFileContinuesSolid) == 0;
@@ -365,10 +408,22 @@ void rar_unpack_member(rar_reader_state& state) {
   input.valid_bytes = rar_read_packed(state, input.buffer, kRarInputSize);
   input.data_end = input.valid_bytes;
   if (fresh) rar_read_tables(state);
-  if (fresh && DirectOutputApplies(state)) HandOverToWindow(state, DecodeDirect(state));
+  if (fresh && DirectOutputApplies(state)) {
+    const DirectResult direct = DecodeDirect(state);
+    if (direct.finished) {
+      FinishDirect(state, direct.produced);
+      return true;
+    }
+    if (!rar_ensure_window(state)) return false;
+    HandOverToWindow(state, direct.produced);
+  } else {
+    if (!rar_ensure_window(state)) return false;
+    if (fresh) ClearWindow(state);
+  }
 
   const uint32_t start = decoder.window_pos;
   MarkWindowWritten(state, start, RunMainLoop(state));
   LookAheadForTables(state);
   rar_flush_window(state);
+  return true;
 }

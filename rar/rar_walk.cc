@@ -20,7 +20,7 @@ struct WalkCallbacks {
 
 int Judge(const rar_reader_state& state, uint32_t delivered) {
   if (delivered != state.file.unp_size) return RAR_MEMBER_DAMAGED;
-  const uint32_t crc = ~rar_crc32_update(state.crc_table, 0xFFFFFFFFu, state.output, delivered);
+  const uint32_t crc = ~rar_crc32_update(0xFFFFFFFFu, state.output, delivered);
   return crc == state.file.file_crc ? RAR_MEMBER_SOUND : RAR_MEMBER_DAMAGED;
 }
 
@@ -68,7 +68,8 @@ int Walk(rar_reader_state& state, const WalkCallbacks& callbacks) {
                                         has_bytes ? delivered : 0};
       go_on = callbacks.take(&member, callbacks.context) != 0;
     }
-    rar_discard_output(state);
+    // The next chosen member decodes into the same pages.
+    rar_keep_output_for_reuse(state);
     state.output_size = nullptr;
     if (!go_on || !rar_seek(state, state.block_end)) {
       ++index;

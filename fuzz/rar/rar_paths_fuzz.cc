@@ -1,7 +1,10 @@
 // Fuzzes the decoder's two paths against each other: a chain of members is
 // decoded once straight into the output and once through the window, into
 // output buffers that hold a poison pattern beforehand, and the bytes
-// delivered, the window and the decoder state left behind must agree.
+// delivered, the window and the decoder state left behind must agree. As in
+// the reader's drivers, a member's output stays until the next member
+// starts, which makes or drops the window hand-over it owes; the window is
+// settled at the end.
 //
 // Input: byte 0 gives the number of members (1-3); then per member 6 bytes:
 // flags (bit 0: continues the solid stream, bit 1: starts a new operation
@@ -67,17 +70,21 @@ std::unique_ptr<Run> Decode(const std::vector<Member>& members, bool direct) {
   auto state = std::make_unique<rar_reader_state>();
   auto run = std::make_unique<Run>();
   state->options.direct_output = direct;
+  uint8_t* previous_output = nullptr;
   for (size_t i = 0; i < members.size(); ++i) {
     const Member& m = members[i];
+    state->file.unp_size = m.unp_size;
+    state->block.head_flags = m.continues ? kRarFileContinuesSolid : 0;
     if (i == 0 || m.new_operation) {
+      rar_drop_window_handover(*state);
       std::free(state->window);
       state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
       state->window_dirty = 0;
     }
+    if (!rar_settle_window_before_member(*state)) std::abort();
+    std::free(previous_output);
     state->archive = {m.packed.data(), m.packed.size(), 0, true};
     state->packed_left = static_cast<uint32_t>(m.packed.size());
-    state->file.unp_size = m.unp_size;
-    state->block.head_flags = m.continues ? kRarFileContinuesSolid : 0;
     state->wanted = true;
     uint32_t delivered = 0;
     state->output = static_cast<uint8_t*>(std::malloc(m.first_capacity));
@@ -85,13 +92,15 @@ std::unique_ptr<Run> Decode(const std::vector<Member>& members, bool direct) {
     state->output_capacity = m.first_capacity;
     state->output_failed = false;
     state->output_size = &delivered;
-    rar_unpack_member(*state);
+    if (!rar_unpack_member(*state)) std::abort();
     state->archive = {};
     if (delivered > m.unp_size || delivered > state->output_capacity) std::abort();
     run->outputs.emplace_back(state->output, state->output + delivered);
-    std::free(state->output);
+    previous_output = state->output;
     state->output = nullptr;
   }
+  if (!rar_settle_window(*state)) std::abort();
+  std::free(previous_output);
   run->window.assign(state->window, state->window + kRarWindowSize);
   std::free(state->window);
   run->decoder = state->decoder;

@@ -265,6 +265,7 @@ struct ChainMember {
   bool continues = false;
   // Starts a new operation: a new zeroed window while the decoder state stays.
   bool new_operation = false;
+  uint32_t first_capacity = 0;  // 0: unp_size
 };
 
 struct UnpackRun {
@@ -279,32 +280,48 @@ Bytes PoisonedBuffer(size_t size) {
   return out;
 }
 
+// As the reader's drivers do, a member's output stays until the next member
+// starts: a window hand-over the member owes is made or dropped then. The
+// window is settled at the end, as before a solid extraction's state is
+// kept. A member with first_capacity set starts with an output of that many
+// bytes (the direct path grows it); without, with room for unp_size.
 std::unique_ptr<UnpackRun> UnpackChain(const std::vector<Bytes>& packed,
                                        const std::vector<ChainMember>& members, bool direct) {
   auto state = std::make_unique<rar_reader_state>();
   auto run = std::make_unique<UnpackRun>();
   state->options.direct_output = direct;
+  uint8_t* previous_output = nullptr;
   for (size_t i = 0; i < packed.size(); ++i) {
+    state->file.unp_size = members[i].unp_size;
+    state->block.head_flags = members[i].continues ? kRarFileContinuesSolid : 0;
     if (i == 0 || members[i].new_operation) {
+      // A new operation begins with a new window: nothing is owed to the old one.
+      rar_drop_window_handover(*state);
       std::free(state->window);
       state->window = static_cast<uint8_t*>(std::calloc(kRarWindowSize, 1));
       state->window_dirty = 0;
     }
+    EXPECT_TRUE(rar_settle_window_before_member(*state));
+    std::free(previous_output);
     state->archive = {packed[i].data(), packed[i].size(), 0, true};
     state->packed_left = static_cast<uint32_t>(packed[i].size());
-    state->file.unp_size = members[i].unp_size;
-    state->block.head_flags = members[i].continues ? kRarFileContinuesSolid : 0;
     state->wanted = true;
-    const Bytes poison = PoisonedBuffer(std::max<uint32_t>(members[i].unp_size, 1));
+    const uint32_t capacity = members[i].first_capacity != 0
+                                  ? members[i].first_capacity
+                                  : std::max<uint32_t>(members[i].unp_size, 1);
+    const Bytes poison = PoisonedBuffer(capacity);
     uint32_t delivered = 0;
     state->output = static_cast<uint8_t*>(std::malloc(poison.size()));
     std::memcpy(state->output, poison.data(), poison.size());
     state->output_capacity = static_cast<uint32_t>(poison.size());
     state->output_size = &delivered;
-    rar_unpack_member(*state);
+    EXPECT_TRUE(rar_unpack_member(*state));
     run->outputs.emplace_back(state->output, state->output + delivered);
-    std::free(state->output);
+    previous_output = state->output;
+    state->output = nullptr;
   }
+  EXPECT_TRUE(rar_settle_window(*state));
+  std::free(previous_output);
   run->window.assign(state->window, state->window + kRarWindowSize);
   std::free(state->window);
   run->decoder = state->decoder;
@@ -445,6 +462,69 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.Match(250, kRarWindowSize - 3000);
          e.CompressLz(TextBytes(700, 43));
          return std::vector<ChainMember>{{}, {0, true, true}, {}};
+       }},
+      {"a member just above 1 MiB, its output grown from 64 KiB",
+       [&early](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(early);
+         e.CompressLz(TextBytes(450000, 44));
+         e.Match(250, 1040000);  // from the member's first bytes
+         e.CompressLz(std::span(early).subspan(100000, 8000));
+         e.Match(200, 1048576);
+         e.RecentMatch(0, 120);
+         return std::vector<ChainMember>{{0, false, false, 65536}};
+       }},
+      {"a member just above 2 MiB, then one that reaches back into the window",
+       [&early](Rar20Encoder& e) {
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(early);
+         e.CompressLz(RandomBytes(700000, 45));
+         e.CompressLz(TextBytes(800000, 46));
+         e.Match(260, 1048576);
+         e.CompressLz(RandomBytes(3000, 47));
+         e.BeginMember(true);
+         e.Match(200, 1048576);
+         e.Match(150, 1048000);
+         e.RecentMatch(1, 90);
+         e.Match(100, 524288);
+         e.CompressLz(TextBytes(4000, 48));
+         return std::vector<ChainMember>{{0, false, false, 300000}, {0, true}};
+       }},
+      {"a member the window is owed, dropped by a fresh one, then reached over",
+       [](Rar20Encoder& e) {
+         // The first member's bytes never reach the window: the fresh second
+         // member clears it. The third reaches back over both, into zeros.
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(RandomBytes(400000, 49));
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(TextBytes(2000, 50));
+         e.BeginMember(true);
+         e.Match(200, 300000);
+         e.Match(100, 1500);
+         return std::vector<ChainMember>{{}, {}, {0, true}};
+       }},
+      {"a window path member, then a short fresh one over a dirty window",
+       [](Rar20Encoder& e) {
+         // The second member writes the window on the window path; the
+         // third, decoded directly, hands over fewer bytes than the window
+         // holds, so the rest must be cleared before the fourth reads it.
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(RandomBytes(300000, 51));
+         e.BeginMember(true);
+         e.CompressLz(TextBytes(200000, 52));
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(TextBytes(3000, 53));
+         e.BeginMember(true);
+         e.Match(250, 400000);
+         e.Match(250, 3500);
+         e.CompressLz(TextBytes(100, 54));
+         return std::vector<ChainMember>{{}, {0, true}, {}, {0, true}};
        }},
       {"input that ends before unp_size",
        [](Rar20Encoder& e) {

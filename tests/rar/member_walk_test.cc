@@ -44,6 +44,42 @@ TEST(RarMemberWalkTest, MembersWithAlikeNamesKeepTheirOwnBytes) {
   }
 }
 
+// One walk decodes its members into one reused output buffer, and the
+// window receives a directly decoded member's bytes only when a later member
+// needs them: both decoding paths hand out every member alike, with a large
+// member before smaller ones, a stored member between compressed ones
+// (which continue the solid stream across it) and members passed over.
+TEST(RarMemberWalkTest, DirectAndWindowPathsHandOutTheSameMembers) {
+  Bytes large = RandomBytes(300000, 11);
+  const Bytes text = TextBytes(800000, 12);
+  large.insert(large.end(), text.begin(), text.end());
+  Bytes echo(large.begin() + 1000, large.begin() + 41000);  // matches back into "large"
+  const Bytes tail = TextBytes(9000, 13);
+  echo.insert(echo.end(), tail.begin(), tail.end());
+  const std::vector<MemberInput> members = {{"large.swf", large},
+                                            {"small.swf", TextBytes(5000, 14)},
+                                            {"stored.swf", RandomBytes(70000, 15), false},
+                                            {"skipped.txt", RandomBytes(20000, 16)},
+                                            {"echo.swf", echo}};
+  const auto swf_only = [](const rar_member_entry& entry) {
+    return std::string(entry.name).ends_with(".swf") ? RAR_EXTRACT_MEMBER : RAR_SKIP_MEMBER;
+  };
+  for (const bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "solid" : "normal");
+    const Bytes archive = rar_writer::BuildArchiveFromMembers(members, solid);
+    rar_read_options window_path;
+    window_path.direct_output = false;
+    const std::vector<Walked> direct = WalkBytes(archive, {}, swf_only);
+    const std::vector<Walked> windowed = WalkBytes(archive, window_path, swf_only);
+    ASSERT_EQ(direct.size(), 4u);
+    EXPECT_TRUE(direct == windowed);
+    for (const Walked& walked : direct) {
+      EXPECT_EQ(walked.outcome, RAR_MEMBER_SOUND) << walked.name;
+      EXPECT_TRUE(walked.data == members[walked.index].data) << walked.name;
+    }
+  }
+}
+
 // Only chosen members are handed out; a solid archive still decodes the
 // ones passed over, so the members after them come out right.
 TEST(RarMemberWalkTest, PassedOverMembersStillFeedASolidStream) {
