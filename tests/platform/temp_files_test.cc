@@ -39,6 +39,9 @@ TEST(TempFilesTest, CreationSkipsTakenNamesAndReusesFreedOnes) {
   first.file.reset();
   EXPECT_TRUE(RemoveTempFile(first.path));
   EXPECT_EQ(CreateTempFile("~tmp", "swf").path, dir.path() / "~tmp1.swf");
+  // Released, so the next test starts from an empty register.
+  for (const char* name : {"~tmp1.swf", "~tmp2.swf"})
+    EXPECT_TRUE(RemoveTempFile(dir.path() / name));
 }
 
 // Freed numbers come back smallest first while other files still hold
