@@ -26,7 +26,7 @@ using pellucid::preview::PlayWindow;
 using pellucid::preview::PlayWindowSize;
 using pellucid::testing::PixelsNear;
 
-constexpr int kShowTimeoutMs = 60000;
+constexpr int kShowTimeoutMs = 180000;  // as in the preview's tests
 const QColor kBlue(0x20, 0x60, 0xC0), kGreen(0x30, 0xA0, 0x40);
 
 TEST(PlayWindowSize, TheMoviesSizeScaledDownToFitKeepingItsShape) {

@@ -30,9 +30,10 @@ using pellucid::testing::TwoRectangleMovie;
 using pellucid::testing::UniqueInputPath;
 using pellucid::testing::WriteFile;
 
-// The first frame can take seconds on a loaded machine; a test waits up to
-// this long for something to show and moves on as soon as it does.
-constexpr int kShowTimeoutMs = 60000;
+// The player's WebAssembly start takes 10-20 s on a two-core machine, and
+// more while another page starts beside it; a test waits up to this long for
+// something to show and moves on as soon as it does.
+constexpr int kShowTimeoutMs = 180000;
 // Each rectangle covers 150 x 250 pixels; far fewer means it is not drawn.
 constexpr int kDrawnPixels = 5000;
 
