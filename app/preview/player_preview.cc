@@ -10,7 +10,7 @@
 
 #include "app/preview/preview_scheme.h"
 #include "app/preview/web_player.h"
-#include "platform/program_folder.h"
+#include "platform/program_data.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void PreparePlayerPreviewBeforeApplication() {
 std::unique_ptr<CShockwaveflash1> MakePlayerPreview() {
   if (!g_prepared) return nullptr;
   const QString folder =
-      QDir(QString::fromStdString(pellucid::GetProgramFolder().string())).filePath("player");
+      QDir(QString::fromStdString(pellucid::FindDataRoot("player").string())).filePath("player");
   if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return nullptr;
   return std::make_unique<pellucid::preview::WebPlayer>(
       pellucid::preview::WebPlayerOptions{folder, {}});
