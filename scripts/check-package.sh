@@ -5,7 +5,8 @@
 #  2. on a fresh Debian 12 root (debootstrap --variant=minbase), apt-get
 #     installs the package with what it depends on; pellucid-cli lists the
 #     sample projector's movies; pellucid opens its window on a virtual
-#     display with the preview player found in /usr/share/pellucid.
+#     display, with the preview player and the language catalogue found in
+#     /usr/share/pellucid.
 # Downloaded packages are kept in build/package/check-cache for the next run;
 # the root itself is made anew each time and removed at the end.
 #   bash scripts/check-package.sh DEB SAMPLE_PROJECTOR
@@ -27,7 +28,7 @@ target="$work/root"
 xvfb_pid=""
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  for mount in tmp/.X11-unix var/cache/apt/archives dev/shm dev/pts dev sys proc; do
+  for mount in tmp/.X11-unix var/cache/apt/archives dev/shm dev sys proc; do
     mountpoint -q "$target/$mount" 2>/dev/null && umount -l "$target/$mount"
   done
   rm -rf --one-file-system "$work"
@@ -65,8 +66,9 @@ SOURCES
 
 mount -t proc proc "$target/proc"
 mount -t sysfs sys "$target/sys"
+# The root's own /dev/shm must not reach the machine's through a shared mount.
 mount --bind /dev "$target/dev"
-mount -t devpts devpts "$target/dev/pts" -o newinstance,ptmxmode=0666 2>/dev/null || true
+mount --make-private "$target/dev"
 mount -t tmpfs shm "$target/dev/shm"
 mount --bind "$cache/apt" "$target/var/cache/apt/archives"
 in_root() { chroot "$target" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
