@@ -35,6 +35,14 @@ ENTRIES = [
     ("导入提前停止：解压数据已达 %s MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。",
      "The import stopped early: its decompressed data reached %s MiB, far more than this file "
      "can hold without repeating itself. The movies found until then are listed."),
+    ("没有提取任何影片：列表中没有勾选的影片。",
+     "No movie was extracted: the list holds no checked movie."),
+    ("正在读取文件……", "Reading the file..."),
+    ("正在扫描……已找到 %s 个影片", "Scanning... %s movies found"),
+    ("无法确定输出目录 “%s” 的位置：请输入以 / 或 ~/ 开头的路径。",
+     'Cannot tell where the folder \\"%s\\" is: enter a path that starts with / or ~/.'),
+    ("界面语言", "Language"),
+    ("无法播放此影片。", "This movie cannot be played."),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),
@@ -50,6 +58,7 @@ ENTRIES = [
     ("静态", "Static"),
     ("储存至：", "Save to:"),
     ("提取", "Extract"),
+    ("播放", "Play"),
     ("原样副本", "Exact copies"),
 ]
 

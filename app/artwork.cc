@@ -37,3 +37,7 @@ QIcon ProgramIcon() {
 QIcon FolderIcon() {
   return IconFromSvg(QStringLiteral(":/pellucid/folder.svg"), {16, 24, 32, 48});
 }
+
+QIcon LanguageIcon() {
+  return IconFromSvg(QStringLiteral(":/pellucid/globe.svg"), {16, 24, 32});
+}

@@ -7,3 +7,5 @@
 QIcon ProgramIcon();
 // The folder button's picture.
 QIcon FolderIcon();
+// The language chooser's picture: a globe.
+QIcon LanguageIcon();

@@ -14,7 +14,10 @@ CExListBox::CExListBox(QWidget* parent) : QListWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  setUniformItemSizes(true);
+  // Each item as wide as its text, so the scroll range reaches the end of
+  // the widest; nothing is cut with "...".
+  setUniformItemSizes(false);
+  setTextElideMode(Qt::ElideNone);
   setSortingEnabled(false);
   setLayoutDirection(Qt::LeftToRight);
 }
@@ -26,13 +29,17 @@ int CExListBox::AddItem(const QString& text) {
   addItem(item);
   const int index = row(item);
   if (index < 0) return -1;
+  AddItemExtent(text);
+  return index;
+}
+
+void CExListBox::AddItemExtent(const QString& text) {
   const QFontMetrics metrics(font());
   const int width = metrics.horizontalAdvance(text) + metrics.averageCharWidth();
   if (width > m_nMaxExtent) {
     m_nMaxExtent = width;
     updateGeometries();
   }
-  return index;
 }
 
 void CExListBox::updateGeometries() {

@@ -23,6 +23,9 @@ class CExListBox : public QListWidget {
   QString OnToolTipText(int id);
 
   int maxExtent() const { return m_nMaxExtent; }
+  // Widens the scroll range for `text` when it is wider than any before
+  // (for an item whose text changed).
+  void AddItemExtent(const QString& text);
 
  protected:
   bool viewportEvent(QEvent* event) override;

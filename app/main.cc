@@ -2,6 +2,7 @@
 // projector named on the command line.
 #include <QApplication>
 
+#include "app/preview_choice.h"
 #include "app/quillet_app.h"
 #include "app/shockwave_flash.h"
 #include "app/termination_cleanup.h"
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
   // Before any thread exists, so every thread leaves the signals to the one
   // that removes the temporary files.
   InstallTerminationCleanup();
-  PrepareShockwaveflash1BeforeApplication();
+  const std::vector<std::string> given(argv + 1, argv + argc);
+  PrepareShockwaveflash1BeforeApplication(
+      pellucid::PreviewWanted(given, pellucid::SettingsStore(ProgramSettingsLocation())));
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("pellucid"));
   QApplication::setDesktopFileName(QStringLiteral("pellucid"));

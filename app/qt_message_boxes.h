@@ -15,6 +15,8 @@ class QtMessageBoxes final : public pellucid::MessageBoxes {
 
   void SetOwner(QWidget* owner) { owner_ = owner; }
   const QString& caption() const { return caption_; }
+  // The application's name in another language.
+  void SetCaption(QString caption) { caption_ = std::move(caption); }
 
   pellucid::MessageAnswer Show(std::u16string_view text, pellucid::MessageButtons buttons,
                                pellucid::MessageIcon icon) override;

@@ -3,8 +3,10 @@
 #include <QApplication>
 
 #include "app/command_line.h"
+#include "app/play_at_start.h"
 #include "app/qt_message_boxes.h"
 #include "app/qt_text.h"
+#include "app/qt_translation.h"
 #include "app/quillet_window.h"
 #include "lang/builtin_texts.h"
 #include "lang/lang_catalog.h"
@@ -17,6 +19,10 @@ constexpr std::u16string_view kCompanyKey = u"Ardentis";
 
 }  // namespace
 
+pellucid::SettingsLocation ProgramSettingsLocation() {
+  return {std::u16string(kCompanyKey), pellucid::GetSiblingProfileName()};
+}
+
 CQuilletApp::CQuilletApp() = default;
 
 CQuilletApp::~CQuilletApp() {
@@ -25,11 +31,13 @@ CQuilletApp::~CQuilletApp() {
 }
 
 void CQuilletApp::FixSettingsAndName() {
-  settings_location_ = {std::u16string(kCompanyKey), pellucid::GetSiblingProfileName()};
+  settings_location_ = ProgramSettingsLocation();
   pellucid::SetLangCatalogSource(
       pellucid::LangCatalogSource::ForRunningProgram(settings_location_));
   m_strAppName = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));
-  QApplication::setApplicationDisplayName(m_strAppName);
+  // No application display name: the toolkit would append it to every
+  // window's caption, and the main window's caption is its own.
+  UseToolkitTranslation(FromUtf16(pellucid::GetLangCatalog().LocaleName()));
   boxes_ = std::make_unique<QtMessageBoxes>(m_strAppName);
   pellucid::SetMessageBoxes(boxes_.get());
 }
@@ -41,6 +49,8 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   // folder, which cannot be checked; the program works with absolute ones.
   std::error_code ignored;
   if (!startup.empty()) startup = std::filesystem::absolute(startup, ignored).lexically_normal();
+  // Played directly, the main window shows only when there is no movie.
+  if (PlayRequested(arguments) && !startup.empty() && PlayMainMovie(startup)) return 0;
   QuilletWindow window;
   boxes_->SetOwner(&window);
   // A chosen language that could not be read is said once; the built-in

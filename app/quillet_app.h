@@ -14,6 +14,10 @@
 
 class QtMessageBoxes;
 
+// Where the program's settings live: company "Ardentis", the profile named
+// after the sibling program.
+pellucid::SettingsLocation ProgramSettingsLocation();
+
 class CQuilletApp {
  public:
   CQuilletApp();

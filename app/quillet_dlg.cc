@@ -1,11 +1,14 @@
 #include "app/quillet_dlg.h"
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "core/projector_import.h"
 #include "core/rar_projector.h"
+#include "lang/ascii_case.h"
 #include "lang/builtin_texts.h"
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
@@ -25,13 +28,19 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // Where the exact-copies choice is remembered.
 constexpr std::u16string_view kExtractSection = u"Extract";
 constexpr std::u16string_view kExactCopiesValue = u"ExactCopies";
+// Where the folder of the last projector opened is remembered.
+constexpr std::u16string_view kImportSection = u"Import";
+constexpr std::u16string_view kLastFolderValue = u"LastFolder";
+
+// Progress reaches the window at most this often.
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
 std::u16string Number(int32_t value) {
   return Utf8ToUtf16(std::to_string(value));
 }
 
 std::filesystem::path PathFromText(std::u16string_view text) {
-  return std::filesystem::path(Utf16ToUtf8(text));
+  return PathFromEditableText(text);
 }
 
 // Names shown in a summary of archive members; the rest is "…".
@@ -64,6 +73,8 @@ struct CQuilletDlg::ImportJob {
   std::filesystem::path path;
   ImportOptions options;
   ImportResult result;
+  std::atomic<bool> cancel = false;
+  std::chrono::steady_clock::time_point last_report{};  // worker thread only
 
   void Run() {
     try {
@@ -119,9 +130,10 @@ void CQuilletDlg::OnInitDialog() {
     m_view.AddAboutCommand(about);
   }
   m_view.TranslateWindowTexts();
+  m_view.PreviewSetFailureText(LoadTranslatedString(kIdsMovieCannotPlay));
+  OfferLanguages();
   m_view.EnableControl(Control::kExtractButton, false);
-  const std::u16string unknown = LoadTranslatedString(kIdsUnknown);
-  for (Control label : kValueLabels) m_view.SetControlText(label, unknown);
+  ShowUnknownFacts();
   const bool exact =
       m_settings && m_settings->GetString(kExtractSection, kExactCopiesValue, u"0") == u"1";
   m_view.SetControlCheck(Control::kExactCopies, exact);
@@ -130,9 +142,15 @@ void CQuilletDlg::OnInitDialog() {
   }
 }
 
+std::filesystem::path CQuilletDlg::LastProjectorFolder() const {
+  if (!m_strCurrentFile.empty()) return m_strCurrentFile.parent_path();
+  if (!m_settings) return {};
+  return PathFromText(m_settings->GetString(kImportSection, kLastFolderValue, u""));
+}
+
 void CQuilletDlg::OnImport() {
   if (m_busy) return;
-  const auto chosen = m_view.AskOpenFile();
+  const auto chosen = m_view.AskOpenFile(LastProjectorFolder());
   if (!chosen) return;
   const std::filesystem::path& path = *chosen;
   if (!m_strCurrentFile.empty() && m_strCurrentFile == path && m_view.ListCount() > 0) return;
@@ -151,6 +169,9 @@ void CQuilletDlg::OnDropFiles(const std::vector<std::filesystem::path>& paths) {
 void CQuilletDlg::LoadInputFile(const std::filesystem::path& path, LoadOrigin origin) {
   ClearListItems();
   m_movies.clear();
+  if (m_settings) {
+    m_settings->SetString(kImportSection, kLastFolderValue, PathToEditableText(path.parent_path()));
+  }
   m_busy = true;
   m_view.SetBusy(true, LoadTranslatedString(kIdsScanning));
   auto job = std::make_shared<ImportJob>();
@@ -158,11 +179,31 @@ void CQuilletDlg::LoadInputFile(const std::filesystem::path& path, LoadOrigin or
   // Whether a movie is extracted exactly is chosen after the scan, so every
   // scan keeps the stored bytes of the movies it would otherwise rewrite.
   job->options.keep_exact_copies = true;
+  job->options.cancel = &job->cancel;
+  // On the worker thread: the window hears of it now and then, on its own.
+  job->options.progress = [this, job = job.get()](const ImportProgress& progress) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - job->last_report < kProgressInterval) return;
+    job->last_report = now;
+    m_view.PostToWindow([this, progress] { ShowProgress(progress); });
+  };
+  m_job = job;
   m_view.RunInBackground([job] { job->Run(); }, [this, job, origin] { FinishLoad(*job, origin); });
+}
+
+void CQuilletDlg::ShowProgress(const ImportProgress& progress) {
+  if (!m_busy) return;  // a report that arrived after the end
+  const bool reading = progress.stage == ImportProgress::Stage::kReading;
+  const std::u16string status = reading
+                                    ? LoadTranslatedString(kIdsReading)
+                                    : FormatText(LoadTranslatedString(kIdsScanningFound),
+                                                 {Utf8ToUtf16(std::to_string(progress.movies))});
+  m_view.SetProgress(progress.done, progress.total, status);
 }
 
 void CQuilletDlg::FinishLoad(ImportJob& job, LoadOrigin origin) {
   m_busy = false;
+  m_job.reset();
   m_view.SetBusy(false, u"");
   // The records move to the window's list even after a file error: their
   // temporary files are deleted with it, by the next load or the close.
@@ -182,34 +223,64 @@ void CQuilletDlg::FinishLoad(ImportJob& job, LoadOrigin origin) {
   // The movies found before the stop are listed; the user learns why there
   // may be more.
   if (result.budget_stop) ShowBudgetStop(*result.budget_stop);
-  if (origin != LoadOrigin::kButton) return;
+  ShowFirstMovieOrNothing(origin);
+}
+
+// Whichever way the file came in, the window shows what it holds: its first
+// movie, or nothing at all.
+void CQuilletDlg::ShowFirstMovieOrNothing(LoadOrigin origin) {
   if (!m_movies.empty()) {
     m_view.ListSetCurSel(0);
     OnMovieSelChange();
     return;
   }
-  m_view.ShowMessage(LoadTranslatedString(kIdsNoMovieFound), MessageButtons::kOk,
-                     MessageIcon::kWarning);
+  if (origin == LoadOrigin::kButton) {
+    m_view.ShowMessage(LoadTranslatedString(kIdsNoMovieFound), MessageButtons::kOk,
+                       MessageIcon::kWarning);
+  }
   if (m_view.PreviewHasWindow()) m_view.PreviewDestroy();
+  ShowUnknownFacts();
+  m_view.EnableControl(Control::kExtractButton, false);
+}
+
+void CQuilletDlg::ShowUnknownFacts() {
+  const std::u16string unknown = LoadTranslatedString(kIdsUnknown);
+  for (Control label : kValueLabels) m_view.SetControlText(label, unknown);
 }
 
 void CQuilletDlg::ListMovies(const std::filesystem::path& path) {
   m_view.EnableControl(Control::kExtractButton, true);
-  const std::string base = InputBaseName(path);
+  m_strCurrentFile = path;
   for (size_t i = 0; i < m_movies.size(); ++i) {
-    std::u16string text = Utf8ToUtf16(MovieLabel(base, i));
-    if (m_movies[i].damaged) text = FormatText(LoadTranslatedString(kIdsDamagedItem), {text});
-    const int item = m_view.ListAddItem(text);
+    const int item = m_view.ListAddItem(ItemText(i));
     if (item < 0) continue;
     m_view.ListSetItemData(item, static_cast<int>(i));
     m_view.ListSetCheck(item, true);
   }
-  m_strCurrentFile = path;
-  m_view.SetControlText(Control::kOutputFolder, PathToUtf16(PathWithoutExtension(path)));
+  // The folder keeps the projector's name byte for byte (control characters
+  // aside, which no folder path may hold).
+  m_view.SetControlText(Control::kOutputFolder, PathToEditableText(ProposedOutputFolder(path)));
+}
+
+std::u16string CQuilletDlg::ItemText(size_t record) const {
+  const std::u16string text =
+      PathToEditableText(MovieLabel(InputBaseName(m_strCurrentFile), record));
+  if (!m_movies[record].damaged) return text;
+  return FormatText(LoadTranslatedString(kIdsDamagedItem), {text});
 }
 
 void CQuilletDlg::ClearListItems() {
   while (m_view.ListCount() > 0) m_view.ListDeleteItem(0);
+}
+
+void CQuilletDlg::OnPlay() {
+  const int sel = m_view.ListGetCurSel();
+  if (m_busy || sel < 0) return;
+  const int record_index = m_view.ListGetItemData(sel);
+  if (record_index < 0 || size_t(record_index) >= m_movies.size()) return;
+  const embed_headinf& record = m_movies[size_t(record_index)];
+  m_view.PlayMovie(record.temp_path, m_view.ListGetText(sel), (record.x_max - record.x_min) / 20,
+                   (record.y_max - record.y_min) / 20, m_strCurrentFile.parent_path());
 }
 
 void CQuilletDlg::OnMovieSelChange() {
@@ -250,7 +321,13 @@ void CQuilletDlg::ShowPreview(const embed_headinf& record) {
 void CQuilletDlg::OnExtract() {
   if (m_busy) return;
   std::vector<std::u16string> not_written;
-  if (!CopyCheckedMovies(not_written)) return;
+  size_t attempted = 0;
+  if (!CopyCheckedMovies(not_written, attempted)) return;
+  if (attempted == 0) {
+    m_view.ShowMessage(LoadTranslatedString(kIdsNothingExtracted), MessageButtons::kOk,
+                       MessageIcon::kWarning);
+    return;
+  }
   if (not_written.empty()) {
     m_view.ShowMessage(LoadTranslatedString(kIdsExtracted), MessageButtons::kOk,
                        MessageIcon::kInformation);
@@ -262,7 +339,7 @@ void CQuilletDlg::OnExtract() {
                      MessageIcon::kWarning);
 }
 
-bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
+bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written, size_t& attempted) {
   FileSystem& files = m_view.Files();
   const bool exact = m_view.GetControlCheck(Control::kExactCopies);
   const std::string base = InputBaseName(m_strCurrentFile);
@@ -270,13 +347,16 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
     if (!m_view.ListGetCheck(i)) continue;
     const int record = m_view.ListGetItemData(i);
     if (record < 0 || static_cast<size_t>(record) >= m_movies.size()) continue;
-    const auto folder = PathFromText(m_view.GetControlText(Control::kOutputFolder));
+    const auto folder = OutputFolder();
+    if (folder.empty()) return false;
     if (!files.IsDirectory(folder) && !PrepareOutputFolder(folder)) return false;
+    ++attempted;
     // The movie's own label names the file, whatever the item says beside it.
-    const std::u16string label = Utf8ToUtf16(MovieLabel(base, static_cast<size_t>(record)));
+    const std::string name = MovieLabel(base, static_cast<size_t>(record));
+    const std::u16string label = PathToEditableText(name);
     const embed_headinf& movie = m_movies[record];
     try {
-      const auto target = folder / PathFromText(label);
+      const auto target = folder / name;
       const auto& source = exact ? ExactCopyPath(movie) : movie.temp_path;
       if (files.CopyFileNoOverwrite(source, target) == CopyOutcome::kTargetExists) {
         not_written.push_back(label + u": " + LoadTranslatedString(kIdsTargetExists));
@@ -288,10 +368,21 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written) {
   return true;
 }
 
+std::filesystem::path CQuilletDlg::OutputFolder() {
+  const std::u16string typed = m_view.GetControlText(Control::kOutputFolder);
+  auto folder =
+      ResolveTypedFolder(PathFromText(typed), HomeFolder(), m_strCurrentFile.parent_path());
+  if (folder.empty()) {
+    m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsFolderNotAbsolute), {typed}),
+                       MessageButtons::kOk, MessageIcon::kError);
+  }
+  return folder;
+}
+
 bool CQuilletDlg::PrepareOutputFolder(const std::filesystem::path& folder) {
   if (OutputFolderExists(folder)) return true;
   const std::u16string question =
-      FormatText(LoadTranslatedString(kIdsCreateFolderQuestion), {PathToUtf16(folder)});
+      FormatText(LoadTranslatedString(kIdsCreateFolderQuestion), {PathToEditableText(folder)});
   if (m_view.ShowMessage(question, MessageButtons::kYesNo, MessageIcon::kQuestion) !=
       MessageAnswer::kYes) {
     return false;
@@ -310,8 +401,11 @@ void CQuilletDlg::OnExactCopiesToggled() {
 }
 
 void CQuilletDlg::OnBrowse() {
-  if (const auto folder = m_view.ChooseFolder()) {
-    m_view.SetControlText(Control::kOutputFolder, PathToUtf16(*folder));
+  const std::u16string typed = m_view.GetControlText(Control::kOutputFolder);
+  const auto current =
+      ResolveTypedFolder(PathFromText(typed), HomeFolder(), m_strCurrentFile.parent_path());
+  if (const auto folder = m_view.ChooseFolder(current)) {
+    m_view.SetControlText(Control::kOutputFolder, PathToEditableText(*folder));
   }
 }
 
@@ -321,12 +415,75 @@ void CQuilletDlg::OnAbout() {
 
 bool CQuilletDlg::OnClose() {
   if (m_busy) {
+    // The scan stops at its next candidate; the window ends when it has.
     m_closing = true;
+    if (m_job) m_job->cancel = true;
     return false;
   }
   ClearListItems();
   m_movies.clear();
   return true;
+}
+
+}  // namespace pellucid
+
+namespace pellucid {
+
+std::vector<std::u16string> CQuilletDlg::LanguageNames() const {
+  std::vector<std::u16string> names{std::u16string(kBuiltInLanguageName)};
+  for (const LangInfo& info : GetLangCatalog().languages()) {
+    // That name stands for the built-in texts, offered first.
+    if (!EqualsIgnoringAsciiCase(info.langName, kBuiltInLanguageSetting)) {
+      names.push_back(info.langName);
+    }
+  }
+  return names;
+}
+
+void CQuilletDlg::OfferLanguages() {
+  const std::vector<std::u16string> names = LanguageNames();
+  const std::u16string& chosen = GetLangCatalog().ChosenName();
+  int current = 0;
+  for (size_t i = 1; i < names.size() && !chosen.empty(); ++i) {
+    if (EqualsIgnoringAsciiCase(names[i], chosen)) current = static_cast<int>(i);
+  }
+  m_view.SetLanguageChoices(names, current);
+}
+
+void CQuilletDlg::OnLanguageChosen(int index) {
+  if (m_busy) return;
+  const std::vector<std::u16string> names = LanguageNames();
+  if (index < 0 || static_cast<size_t>(index) >= names.size()) return;
+  const std::u16string name = index == 0 ? std::u16string(kBuiltInLanguageSetting) : names[index];
+  // A choice that cannot be saved is not in force either: the catalogue
+  // reads it from the settings.
+  if (!m_settings || !m_settings->SetString(u"", kLangNameValue, name)) return;
+  const CLangCatalog& catalog = ReloadLangCatalog();
+  RefreshTexts();
+  if (const auto& error = catalog.LanguageLoadError()) {
+    m_view.ShowMessage(FileErrorReportText(*error), MessageButtons::kOk, MessageIcon::kWarning);
+  }
+}
+
+void CQuilletDlg::RefreshTexts() {
+  m_view.UseLanguage(GetLangCatalog().LocaleName(), TranslateText(builtin::kApplicationName));
+  m_view.AddAboutCommand(LoadTranslatedString(kIdsAbout));
+  m_view.TranslateWindowTexts();
+  m_view.PreviewSetFailureText(LoadTranslatedString(kIdsMovieCannotPlay));
+  OfferLanguages();
+  for (int i = 0; i < m_view.ListCount(); ++i) {
+    const int record = m_view.ListGetItemData(i);
+    if (record >= 0 && static_cast<size_t>(record) < m_movies.size()) {
+      m_view.ListSetText(i, ItemText(static_cast<size_t>(record)));
+    }
+  }
+  const int sel = m_view.ListGetCurSel();
+  const int record = sel >= 0 ? m_view.ListGetItemData(sel) : -1;
+  if (record >= 0 && static_cast<size_t>(record) < m_movies.size()) {
+    ShowFacts(m_movies[record]);
+  } else {
+    ShowUnknownFacts();
+  }
 }
 
 }  // namespace pellucid

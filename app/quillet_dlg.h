@@ -7,8 +7,10 @@
 // Imports run off the user-interface thread (QuilletView::RunInBackground)
 // and every way in (button, drop, start-up) uses the same import: a
 // RAR-packaged projector is unpacked first and scanned as a plain one when
-// that yields nothing. While an import runs the window is busy and starts no
-// other work; a close asked for meanwhile ends the window when it is done.
+// that yields nothing; every way selects the first movie found and plays it.
+// While an import runs the window is busy, shows how far it is and starts no
+// other work; a close asked for meanwhile cancels it and ends the window as
+// soon as the scan has stopped.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +28,7 @@ namespace pellucid {
 class FileError;
 struct BudgetStop;
 struct ImportNote;
+struct ImportProgress;
 
 class CQuilletDlg {
  public:
@@ -52,9 +55,15 @@ class CQuilletDlg {
   void OnExtract();
   void OnBrowse();
   void OnMovieSelChange();
+  // The play button, or a double-click on a movie: the selected movie in a
+  // play window.
+  void OnPlay();
   // The exact-copies box was ticked or cleared: the choice is remembered.
   void OnExactCopiesToggled();
   void OnAbout();
+  // The user chose language `index` of those offered (0: the built-in
+  // texts): the choice is saved and the window speaks it at once.
+  void OnLanguageChosen(int index);
   // Enter: nothing happens.
   void OnOK() {}
   // The close box, Esc and the window manager all come here: the movie list
@@ -72,6 +81,20 @@ class CQuilletDlg {
 
   void LoadInputFile(const std::filesystem::path& path, LoadOrigin origin);
   void FinishLoad(ImportJob& job, LoadOrigin origin);
+  void ShowFirstMovieOrNothing(LoadOrigin origin);
+  void ShowProgress(const ImportProgress& progress);
+  void ShowUnknownFacts();
+  // The languages offered: the built-in texts, then the catalogue's.
+  std::vector<std::u16string> LanguageNames() const;
+  void OfferLanguages();
+  // Every text the workflow has put into the window, in the language now
+  // in force.
+  void RefreshTexts();
+  std::u16string ItemText(size_t record) const;
+  std::filesystem::path LastProjectorFolder() const;
+  // The output folder as typed, made absolute; empty (after saying why)
+  // when it cannot be.
+  std::filesystem::path OutputFolder();
   void ListMovies(const std::filesystem::path& path);
   void ClearListItems();
   void ShowFileError(const FileError& error);
@@ -84,13 +107,14 @@ class CQuilletDlg {
   void ShowPreview(const embed_headinf& record);
   // Copies the checked movies; the labels of those not written, each with
   // the reason. False when the output folder is not there to write into.
-  bool CopyCheckedMovies(std::vector<std::u16string>& not_written);
+  bool CopyCheckedMovies(std::vector<std::u16string>& not_written, size_t& attempted);
 
   QuilletView& m_view;
   MovieList m_movies;
   std::filesystem::path m_strCurrentFile;
   std::filesystem::path m_strInitialFile;
   std::optional<SettingsStore> m_settings;
+  std::shared_ptr<ImportJob> m_job;  // the import running, if any
   bool m_busy = false;
   bool m_closing = false;
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_copy.h"
 #include "platform/message_box.h"
@@ -63,6 +64,7 @@ class QuilletView {
   virtual int ListGetCurSel() const = 0;
   virtual void ListSetCurSel(int index) = 0;
   virtual std::u16string ListGetText(int index) const = 0;
+  virtual void ListSetText(int index, std::u16string_view text) = 0;
 
   virtual void SetControlText(Control control, std::u16string_view text) = 0;
   virtual std::u16string GetControlText(Control control) const = 0;
@@ -74,15 +76,26 @@ class QuilletView {
   // A modal box captioned with the application name.
   virtual MessageAnswer ShowMessage(std::u16string_view text, MessageButtons buttons,
                                     MessageIcon icon) = 0;
-  // The open-file dialog: the full path of one existing file, or nothing.
-  virtual std::optional<std::filesystem::path> AskOpenFile() = 0;
-  // The folder chooser (CFolderDialog): the chosen path, or nothing.
-  virtual std::optional<std::filesystem::path> ChooseFolder() = 0;
+  // The open-file dialog, opened in `start_folder` (empty: the toolkit's
+  // choice): the full path of one existing file, or nothing.
+  virtual std::optional<std::filesystem::path> AskOpenFile(
+      const std::filesystem::path& start_folder) = 0;
+  // The folder chooser (CFolderDialog), opened at `start_folder`: the chosen
+  // path, or nothing.
+  virtual std::optional<std::filesystem::path> ChooseFolder(
+      const std::filesystem::path& start_folder) = 0;
   virtual void ShowAbout() = 0;
   // Offers the About command under `text` where users look for it.
   virtual void AddAboutCommand(std::u16string_view text) = 0;
-  // Translates the window's caption and every control's text.
+  // Translates the window's caption and every control's text. Run again,
+  // it starts from the texts the window was built with, not from the
+  // translations of the last run.
   virtual void TranslateWindowTexts() = 0;
+  // Offers the languages by `names`, `current` being the one in force.
+  virtual void SetLanguageChoices(const std::vector<std::u16string>& names, int current) = 0;
+  // The toolkit's own texts (standard buttons, file dialogs) and the
+  // message boxes' caption follow the language of `locale` ("zh_CN", "en").
+  virtual void UseLanguage(std::u16string_view locale, std::u16string_view application_name) = 0;
 
   // The preview player in the preview area.
   virtual bool PreviewHasWindow() const = 0;
@@ -91,10 +104,21 @@ class QuilletView {
   virtual void PreviewPutMovie(const std::filesystem::path& movie) = 0;
   virtual void PreviewPutBackgroundColor(uint32_t rgb) = 0;
   virtual void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  // What the preview shows for a movie its player cannot play.
+  virtual void PreviewSetFailureText(std::u16string_view text) = 0;
+  // Opens `movie` in a play window of its own, titled `label`, at its frame
+  // size in pixels; the movie may load files of `folder` by relative name.
+  virtual void PlayMovie(const std::filesystem::path& movie, std::u16string_view label,
+                         int width_px, int height_px, const std::filesystem::path& folder) = 0;
 
   // While busy the window shows `status` with a progress indicator and a
   // busy cursor, and offers no action that starts other work.
   virtual void SetBusy(bool busy, std::u16string_view status) = 0;
+  // While busy: how far the work is, `done` of `total`, and what it does.
+  virtual void SetProgress(uint64_t done, uint64_t total, std::u16string_view status) = 0;
+  // Runs `task` on the user-interface thread, later, and only while the
+  // view exists. Callable from any thread.
+  virtual void PostToWindow(std::function<void()> task) = 0;
   // Runs `work` off the user-interface thread, then `done` on it. `done`
   // runs only while the view exists.
   virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;

@@ -1,6 +1,7 @@
 #include "app/quillet_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -10,9 +11,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,11 +24,15 @@
 #include "app/artwork.h"
 #include "app/ex_list_box.h"
 #include "app/folder_dialog.h"
+#include "app/play_request.h"
+#include "app/qt_message_boxes.h"
 #include "app/qt_text.h"
+#include "app/qt_translation.h"
 #include "app/shockwave_flash.h"
 #include "app/white_preview.h"
 #include "app/widget_window.h"
 #include "lang/builtin_texts.h"
+#include "lang/lang_catalog.h"
 
 using pellucid::Control;
 namespace builtin = pellucid::builtin;
@@ -33,6 +40,21 @@ namespace builtin = pellucid::builtin;
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole;
+// The progress bar's steps.
+constexpr int kProgressSteps = 1000;
+// Where the window's size and place are remembered.
+constexpr std::u16string_view kWindowSection = u"Window";
+constexpr std::u16string_view kGeometryValue = u"Geometry";
+
+// `path`, or the nearest folder above it that exists.
+std::filesystem::path NearestExistingFolder(std::filesystem::path path) {
+  std::error_code ignored;
+  while (!path.empty() && !std::filesystem::is_directory(path, ignored)) {
+    if (path == path.parent_path()) return {};
+    path = path.parent_path();
+  }
+  return path;
+}
 
 QLabel* NewLabel(std::u16string_view text, const char* name, QWidget* parent) {
   auto* label = new QLabel(FromUtf16(text), parent);
@@ -50,14 +72,44 @@ QuilletWindow::QuilletWindow(QWidget* parent) : QDialog(parent), m_flash(MakeSho
   setAcceptDrops(true);
   BuildControls();
   m_flash->PrepareIn(preview_area_);
-  // The template's 384 x 174 dialog units, a little roomier, as the start size.
-  const QFontMetrics metrics(font());
-  resize(sizeHint().expandedTo(
-      QSize(480 * metrics.averageCharWidth() / 4, 220 * metrics.height() / 8)));
+  // Room for a 640 x 480 movie in the preview area (its size hint), unless
+  // a size was remembered (SetSettings) or the screen is smaller.
+  // The layout shares extra room between the columns, so the window grows
+  // until the preview has its share.
+  const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(4096, 4096);
+  resize(sizeHint().boundedTo(screen));
+  for (int round = 0; round < 4; ++round) {
+    layout()->activate();
+    const QSize lacking = (preview_area_->sizeHint() - preview_area_->size()).expandedTo({0, 0});
+    if (lacking.isNull()) break;
+    resize((size() + lacking).boundedTo(screen));
+  }
+}
+
+void QuilletWindow::SetSettings(pellucid::SettingsStore settings) {
+  const std::u16string geometry = settings.GetString(kWindowSection, kGeometryValue, u"");
+  if (!geometry.empty()) restoreGeometry(QByteArray::fromBase64(FromUtf16(geometry).toLatin1()));
+  settings_ = settings;
+  dlg_.SetSettings(std::move(settings));
+}
+
+void QuilletWindow::SaveGeometry() {
+  if (!settings_) return;
+  const QString geometry = QString::fromLatin1(saveGeometry().toBase64());
+  settings_->SetString(kWindowSection, kGeometryValue, ToUtf16(geometry));
+}
+
+void QuilletWindow::done(int result) {
+  SaveGeometry();
+  QDialog::done(result);
 }
 
 QuilletWindow::~QuilletWindow() {
-  if (worker_) worker_->wait();
+  // A scan still running was cancelled by the close; its movies go with it.
+  if (worker_) {
+    worker_->wait();
+    delete worker_.data();
+  }
 }
 
 void QuilletWindow::BuildControls() {
@@ -66,6 +118,13 @@ void QuilletWindow::BuildControls() {
   list_ = new CExListBox(this);
   list_->setObjectName("movieList");
   preview_area_ = new WhitePreviewArea(this);
+
+  language_ = new QToolButton(this);
+  language_->setObjectName("languageButton");
+  language_->setIcon(LanguageIcon());
+  language_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  language_->setPopupMode(QToolButton::InstantPopup);
+  language_->setMenu(new QMenu(language_));
 
   auto* facts = new QGridLayout;
   const std::pair<std::u16string_view, Control> rows[] = {
@@ -103,13 +162,16 @@ void QuilletWindow::BuildControls() {
   exact_->setObjectName("exactCopiesCheck");
   extract_ = new QPushButton(FromUtf16(builtin::kExtractButton), this);
   extract_->setObjectName("extractButton");
-  for (QPushButton* button : {import_, extract_}) button->setAutoDefault(false);
+  play_ = new QPushButton(FromUtf16(builtin::kPlayButton), this);
+  play_->setObjectName("playButton");
+  play_->setEnabled(false);  // until a movie is selected
+  play_->setVisible(PlayWindowsAvailable());
+  for (QPushButton* button : {import_, extract_, play_}) button->setAutoDefault(false);
 
   status_ = new QLabel(this);
   status_->setObjectName("busyStatus");
   progress_ = new QProgressBar(this);
-  progress_->setRange(0, 0);  // no measure of how far a scan is: a moving bar
-  progress_->setTextVisible(false);
+  progress_->setObjectName("busyProgress");
   status_->hide();
   progress_->hide();
 
@@ -129,12 +191,18 @@ void QuilletWindow::BuildControls() {
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(left, 0, 0);
-  grid->addWidget(preview_area_, 0, 1);
-  grid->addLayout(facts, 0, 2);
+  auto* preview = new QVBoxLayout;
+  preview->addWidget(preview_area_, 1);
+  preview->addWidget(play_, 0, Qt::AlignRight);
+  grid->addLayout(preview, 0, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(language_, 0, Qt::AlignRight);
+  right->addLayout(facts, 1);
+  grid->addLayout(right, 0, 2);
   grid->addLayout(busy_row, 1, 0, 1, 3);
   grid->addLayout(bottom, 2, 0, 1, 3);
   grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(1, 4);  // room goes to the movie first
   grid->setRowStretch(0, 1);
 
   // Keyboard order as the controls come in the template.
@@ -143,6 +211,7 @@ void QuilletWindow::BuildControls() {
   setTabOrder(folder_, browse_);
   setTabOrder(browse_, exact_);
   setTabOrder(exact_, extract_);
+  setTabOrder(extract_, language_);
 
   connect(import_, &QPushButton::clicked, this,
           [this] { dlg_.Dispatch([this] { dlg_.OnImport(); }); });
@@ -153,9 +222,13 @@ void QuilletWindow::BuildControls() {
           [this] { dlg_.Dispatch([this] { dlg_.OnExactCopiesToggled(); }); });
   connect(browse_, &QToolButton::clicked, this,
           [this] { dlg_.Dispatch([this] { dlg_.OnBrowse(); }); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] {
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    play_->setEnabled(row >= 0);
     if (!changing_list_) dlg_.Dispatch([this] { dlg_.OnMovieSelChange(); });
   });
+  connect(play_, &QPushButton::clicked, this, [this] { dlg_.Dispatch([this] { dlg_.OnPlay(); }); });
+  connect(list_, &QListWidget::itemDoubleClicked, this,
+          [this] { dlg_.Dispatch([this] { dlg_.OnPlay(); }); });
 }
 
 void QuilletWindow::InitDialog() {
@@ -241,7 +314,13 @@ std::u16string QuilletWindow::ListGetText(int index) const {
 
 // --- controls
 
+void QuilletWindow::ListSetText(int index, std::u16string_view text) {
+  if (auto* item = list_->item(index)) item->setText(FromUtf16(text));
+  list_->AddItemExtent(FromUtf16(text));
+}
+
 void QuilletWindow::SetControlText(Control control, std::u16string_view text) {
+  ForgetSourceText(this->control(control));
   if (control == Control::kOutputFolder) {
     folder_->setText(FromUtf16(text));
   } else if (auto* label = qobject_cast<QLabel*>(this->control(control))) {
@@ -283,6 +362,7 @@ void QuilletWindow::UpdateEnabledStates() {
   import_->setEnabled(!busy_);
   browse_->setEnabled(!busy_);
   list_->setEnabled(!busy_);
+  language_->setEnabled(!busy_);
 }
 
 // --- modal boxes
@@ -293,19 +373,25 @@ pellucid::MessageAnswer QuilletWindow::ShowMessage(std::u16string_view text,
   return pellucid::GetMessageBoxes().Show(text, buttons, icon);
 }
 
-std::optional<std::filesystem::path> QuilletWindow::AskOpenFile() {
+std::optional<std::filesystem::path> QuilletWindow::AskOpenFile(
+    const std::filesystem::path& start_folder) {
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(
       {QStringLiteral("Swf Exe Files (*.exe *.EXE)"), QStringLiteral("All Files (*)")});
-  dialog.setDefaultSuffix(QStringLiteral("exe"));
+  // No default suffix: a name typed without a dot is the file of that name.
+  if (const auto folder = NearestExistingFolder(start_folder); !folder.empty()) {
+    dialog.setDirectory(QStringFromPath(folder));
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return PathFromQString(dialog.selectedFiles().first());
 }
 
-std::optional<std::filesystem::path> QuilletWindow::ChooseFolder() {
+std::optional<std::filesystem::path> QuilletWindow::ChooseFolder(
+    const std::filesystem::path& start_folder) {
   CFolderDialog chooser(this);
+  chooser.m_strInitialFolder = QStringFromPath(NearestExistingFolder(start_folder));
   if (chooser.DoModal() != CFolderDialog::kIdOk) return std::nullopt;
   return PathFromQString(chooser.GetPath());
 }
@@ -318,7 +404,12 @@ void QuilletWindow::ShowAbout() {
 void QuilletWindow::AddAboutCommand(std::u16string_view text) {
   // No system menu to extend: About sits in the window's context menu and
   // on F1, where Linux programs keep it.
+  if (about_ != nullptr) {  // a language chosen since: the same command, new words
+    about_->setText(FromUtf16(text));
+    return;
+  }
   auto* about = new QAction(FromUtf16(text), this);
+  about_ = about;
   about->setObjectName("aboutAction");
   about->setShortcut(QKeySequence::HelpContents);
   about->setShortcutContext(Qt::WindowShortcut);
@@ -329,6 +420,33 @@ void QuilletWindow::AddAboutCommand(std::u16string_view text) {
 
 void QuilletWindow::TranslateWindowTexts() {
   TranslateWidgetTree(this);
+}
+
+void QuilletWindow::SetLanguageChoices(const std::vector<std::u16string>& names, int current) {
+  QMenu* menu = language_->menu();
+  menu->clear();
+  qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+  auto* group = new QActionGroup(menu);
+  for (size_t i = 0; i < names.size(); ++i) {
+    QAction* action = menu->addAction(FromUtf16(names[i]));
+    action->setCheckable(true);
+    action->setChecked(static_cast<int>(i) == current);
+    group->addAction(action);
+    const int index = static_cast<int>(i);
+    connect(action, &QAction::triggered, this,
+            [this, index] { dlg_.Dispatch([this, index] { dlg_.OnLanguageChosen(index); }); });
+  }
+  const bool known = current >= 0 && static_cast<size_t>(current) < names.size();
+  language_->setText(known ? FromUtf16(names[current]) : QString());
+  ForgetSourceText(language_);
+  language_->setToolTip(FromUtf16(pellucid::LoadTranslatedString(pellucid::kIdsLanguage)));
+}
+
+void QuilletWindow::UseLanguage(std::u16string_view locale, std::u16string_view application_name) {
+  UseToolkitTranslation(FromUtf16(locale));
+  if (auto* boxes = dynamic_cast<QtMessageBoxes*>(&pellucid::GetMessageBoxes())) {
+    boxes->SetCaption(FromUtf16(application_name));
+  }
 }
 
 // --- preview
@@ -348,6 +466,19 @@ void QuilletWindow::PreviewPutMovie(const std::filesystem::path& movie) {
 void QuilletWindow::PreviewPutBackgroundColor(uint32_t rgb) {
   m_flash->PutBackgroundColor(rgb);
 }
+void QuilletWindow::PreviewSetFailureText(std::u16string_view text) {
+  m_flash->SetFailureText(FromUtf16(text));
+  failure_text_ = FromUtf16(text);
+}
+
+void QuilletWindow::PlayMovie(const std::filesystem::path& movie, std::u16string_view label,
+                              int width_px, int height_px, const std::filesystem::path& folder) {
+  // A child window of this one: it closes when this window ends.
+  OpenPlayWindow({QStringFromPath(movie), FromUtf16(label), width_px, height_px,
+                  QStringFromPath(folder), failure_text_},
+                 this);
+}
+
 void QuilletWindow::PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   m_flash->SetZoomRect(left, top, right, bottom);
 }
@@ -359,6 +490,7 @@ void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
   busy_ = busy;
   status_->setText(FromUtf16(status));
   status_->setVisible(busy);
+  progress_->setRange(0, 0);  // moving until the work says how far it is
   progress_->setVisible(busy);
   if (busy) {
     // Before the window has any focus (a start-up import), the keyboard goes
@@ -372,6 +504,18 @@ void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
   if (!busy && focus_before_busy_ && focus_before_busy_->isEnabled()) {
     focus_before_busy_->setFocus();
   }
+}
+
+void QuilletWindow::SetProgress(uint64_t done, uint64_t total, std::u16string_view status) {
+  if (!busy_) return;
+  status_->setText(FromUtf16(status));
+  progress_->setRange(0, kProgressSteps);
+  const uint64_t step = total == 0 ? 0 : std::min(done, total) * kProgressSteps / total;
+  progress_->setValue(static_cast<int>(step));
+}
+
+void QuilletWindow::PostToWindow(std::function<void()> task) {
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 void QuilletWindow::RunInBackground(std::function<void()> work, std::function<void()> done) {
@@ -400,7 +544,14 @@ void QuilletWindow::accept() {}
 void QuilletWindow::reject() {
   bool may_end = false;
   dlg_.Dispatch([&] { may_end = dlg_.OnClose(); });
-  if (may_end) QDialog::reject();
+  if (may_end) {
+    QDialog::reject();
+  } else if (dlg_.busy()) {
+    // The scan is stopping: the window goes at once (which ends a modal
+    // run), its temporary files once the scan is back, with the workflow.
+    SaveGeometry();
+    hide();
+  }
 }
 
 void QuilletWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -12,13 +12,16 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/quillet_dlg.h"
 #include "app/quillet_view.h"
 
 class CExListBox;
 class CShockwaveflash1;
+class QAction;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QCheckBox;
@@ -35,7 +38,9 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   ~QuilletWindow() override;
 
   void SetInitialFile(const std::filesystem::path& path) { dlg_.SetInitialFile(path); }
-  void SetSettings(pellucid::SettingsStore settings) { dlg_.SetSettings(std::move(settings)); }
+  // Where the window's choices, size and place are remembered; the window
+  // takes its remembered size and place from them.
+  void SetSettings(pellucid::SettingsStore settings);
   // Runs the workflow's initialisation once (also done when first shown).
   void InitDialog();
   pellucid::CQuilletDlg& workflow() { return dlg_; }
@@ -53,6 +58,7 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   int ListGetCurSel() const override;
   void ListSetCurSel(int index) override;
   std::u16string ListGetText(int index) const override;
+  void ListSetText(int index, std::u16string_view text) override;
   void SetControlText(pellucid::Control control, std::u16string_view text) override;
   std::u16string GetControlText(pellucid::Control control) const override;
   void EnableControl(pellucid::Control control, bool enabled) override;
@@ -60,18 +66,27 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   bool GetControlCheck(pellucid::Control control) const override;
   pellucid::MessageAnswer ShowMessage(std::u16string_view text, pellucid::MessageButtons buttons,
                                       pellucid::MessageIcon icon) override;
-  std::optional<std::filesystem::path> AskOpenFile() override;
-  std::optional<std::filesystem::path> ChooseFolder() override;
+  std::optional<std::filesystem::path> AskOpenFile(
+      const std::filesystem::path& start_folder) override;
+  std::optional<std::filesystem::path> ChooseFolder(
+      const std::filesystem::path& start_folder) override;
   void ShowAbout() override;
   void AddAboutCommand(std::u16string_view text) override;
   void TranslateWindowTexts() override;
+  void SetLanguageChoices(const std::vector<std::u16string>& names, int current) override;
+  void UseLanguage(std::u16string_view locale, std::u16string_view application_name) override;
   bool PreviewHasWindow() const override;
   void PreviewDestroy() override;
   void PreviewCreate() override;
   void PreviewPutMovie(const std::filesystem::path& movie) override;
   void PreviewPutBackgroundColor(uint32_t rgb) override;
   void PreviewSetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void PreviewSetFailureText(std::u16string_view text) override;
+  void PlayMovie(const std::filesystem::path& movie, std::u16string_view label, int width_px,
+                 int height_px, const std::filesystem::path& folder) override;
   void SetBusy(bool busy, std::u16string_view status) override;
+  void SetProgress(uint64_t done, uint64_t total, std::u16string_view status) override;
+  void PostToWindow(std::function<void()> task) override;
   void RunInBackground(std::function<void()> work, std::function<void()> done) override;
   void EndWindow() override;
   pellucid::FileSystem& Files() override;
@@ -84,20 +99,28 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void done(int result) override;
 
  private:
   void BuildControls();
+  QLayout* BuildFacts();
   void UpdateEnabledStates();
+  void SaveGeometry();
 
   CExListBox* list_ = nullptr;
   QPushButton* import_ = nullptr;
   QPushButton* extract_ = nullptr;
+  QPushButton* play_ = nullptr;
+  QString failure_text_;  // the preview's, for play windows too
   QCheckBox* exact_ = nullptr;
   QToolButton* browse_ = nullptr;
   QLineEdit* folder_ = nullptr;
   QWidget* preview_area_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QToolButton* language_ = nullptr;
+  QAction* about_ = nullptr;
+  std::optional<pellucid::SettingsStore> settings_;
   std::map<pellucid::Control, QLabel*> values_;
   std::unique_ptr<CShockwaveflash1> m_flash;
   QPointer<QThread> worker_;

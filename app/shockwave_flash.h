@@ -9,6 +9,7 @@
 #include <memory>
 
 class QWidget;
+struct PlayRequest;
 
 class CShockwaveflash1 {
  public:
@@ -32,12 +33,22 @@ class CShockwaveflash1 {
   virtual void PutBackgroundColor(uint32_t rgb) = 0;
   // The stage rectangle, in twips, that fills the player.
   virtual void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  // What the area shows, in the window's language, for a movie the player
+  // cannot play.
+  virtual void SetFailureText(const QString& /*text*/) {}
 };
 
 // Work the player needs done before the QApplication object exists
 // (URL schemes, browser-engine switches). Call once, first thing in main().
-void PrepareShockwaveflash1BeforeApplication();
+// Without it, or with `wanted` false, the preview area stays white.
+void PrepareShockwaveflash1BeforeApplication(bool wanted = true);
 
 // The player this build has: a real one when it was built in and can run on
 // this machine, otherwise the white area.
 std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1();
+
+// Opens `request`'s movie in a play window of its own, owned by `parent`
+// (null: the window stands alone); false when there is no player here.
+bool OpenPlayWindow(const PlayRequest& request, QWidget* parent);
+// Whether OpenPlayWindow can open windows in this build on this machine.
+bool PlayWindowsAvailable();

@@ -1,15 +1,17 @@
 // Chooses the preview player: the real one when this build has it and it can
 // run here, the white area otherwise.
 #include "app/shockwave_flash.h"
+
+#include "app/play_request.h"
 #include "app/white_preview.h"
 
 #ifdef PELLUCID_HAVE_PLAYER_PREVIEW
 #include "app/preview/player_preview.h"
 #endif
 
-void PrepareShockwaveflash1BeforeApplication() {
+void PrepareShockwaveflash1BeforeApplication([[maybe_unused]] bool wanted) {
 #ifdef PELLUCID_HAVE_PLAYER_PREVIEW
-  PreparePlayerPreviewBeforeApplication();
+  if (wanted) PreparePlayerPreviewBeforeApplication();
 #endif
 }
 
@@ -18,4 +20,20 @@ std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1() {
   if (auto player = MakePlayerPreview()) return player;
 #endif
   return std::make_unique<WhitePreview>();
+}
+
+bool OpenPlayWindow([[maybe_unused]] const PlayRequest& request, [[maybe_unused]] QWidget* parent) {
+#ifdef PELLUCID_HAVE_PLAYER_PREVIEW
+  return OpenPlayerWindow(request, parent) != nullptr;
+#else
+  return false;
+#endif
+}
+
+bool PlayWindowsAvailable() {
+#ifdef PELLUCID_HAVE_PLAYER_PREVIEW
+  return PlayerFilesPresent();
+#else
+  return false;
+#endif
 }

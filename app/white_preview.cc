@@ -7,16 +7,17 @@ WhitePreviewArea::WhitePreviewArea(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-// The template's preview area is 177 x 140 dialog units; a dialog unit is
-// about a quarter of the average character width and an eighth of the line
-// height, so the area keeps its proportion to the text as the font grows.
+// Room for a 640 x 480 movie, the common stage size.
 QSize WhitePreviewArea::sizeHint() const {
-  const QFontMetrics metrics(font());
-  return {177 * metrics.averageCharWidth() / 4, 140 * metrics.height() / 8};
+  return {640, 480};
 }
 
+// The template's preview area, 177 x 140 dialog units; a dialog unit is
+// about a quarter of the average character width and an eighth of the line
+// height, so the area keeps its proportion to the text as the font grows.
 QSize WhitePreviewArea::minimumSizeHint() const {
-  return sizeHint() / 2;
+  const QFontMetrics metrics(font());
+  return QSize(177 * metrics.averageCharWidth() / 4, 140 * metrics.height() / 8) / 2;
 }
 
 void WhitePreviewArea::paintEvent(QPaintEvent*) {

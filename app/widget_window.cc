@@ -20,8 +20,23 @@ std::vector<pellucid::TranslatableWindow*> WidgetWindow::Children() {
   return result;
 }
 
+namespace {
+
+// The text a widget had before its first translation: a later translation
+// (another language chosen) starts from it.
+constexpr char kSourceTextProperty[] = "pellucidSourceText";
+
+}  // namespace
+
+void ForgetSourceText(QWidget* widget) {
+  widget->setProperty(kSourceTextProperty, QVariant());
+}
+
 std::u16string WidgetWindow::Text() const {
   if (!widget_) return {};
+  if (const QVariant source = widget_->property(kSourceTextProperty); source.isValid()) {
+    return ToUtf16(source.toString());
+  }
   if (widget_->isWindow()) return ToUtf16(widget_->windowTitle());
   if (auto* label = qobject_cast<QLabel*>(widget_)) return ToUtf16(label->text());
   if (auto* button = qobject_cast<QAbstractButton*>(widget_)) return ToUtf16(button->text());
@@ -32,6 +47,13 @@ std::u16string WidgetWindow::Text() const {
 
 void WidgetWindow::SetText(std::u16string_view text) {
   if (!widget_) return;
+  // An edit field's text is the user's, and an empty text has nothing to
+  // translate: neither is kept.
+  if (!widget_->property(kSourceTextProperty).isValid() && !qobject_cast<QLineEdit*>(widget_)) {
+    if (const std::u16string source = Text(); !source.empty()) {
+      widget_->setProperty(kSourceTextProperty, FromUtf16(source));
+    }
+  }
   const QString value = FromUtf16(text);
   if (widget_->isWindow()) {
     widget_->setWindowTitle(value);

@@ -2,6 +2,7 @@
 // text" is its caption (windows), its text (labels, buttons, line edits) or
 // its title (group boxes); a QTabBar is the tab control. Child windows are
 // the direct child widgets that are not windows themselves, in child order.
+// A widget's text is the one it had before it was first translated.
 #pragma once
 
 #include <QPointer>
@@ -28,5 +29,12 @@ class WidgetWindow final : public pellucid::TranslatableWindow {
   std::vector<std::unique_ptr<WidgetWindow>> children_;
 };
 
-// Translates `window`'s caption and the texts of every widget in it.
+// Translates `window`'s caption and the texts of every widget in it. Each
+// widget's text before its first translation is kept, and every later
+// translation starts from it, so the walk can run again for another
+// language.
 void TranslateWidgetTree(QWidget* window);
+
+// The program has given `widget` a text of its own: the next translation
+// starts from that text.
+void ForgetSourceText(QWidget* widget);

@@ -32,11 +32,26 @@ uint64_t ReadFully(int fd, uint8_t* out, uint64_t size, const std::filesystem::p
   return done;
 }
 
-void ReadRegularFile(int fd, uint64_t size, const std::filesystem::path& path, FileImage& image) {
+// Chunks between which a reader that is told how far it is may stop.
+constexpr uint64_t kReadChunk = uint64_t{8} << 20;
+
+void ReadRegularFile(int fd, uint64_t size, const std::filesystem::path& path,
+                     const ReadProgress& progress, FileImage& image) {
   RefuseOversizedInput(size, path);
   if (size == 0) return;
   image.bytes.reset(new uint8_t[size]);
-  image.size = static_cast<uint32_t>(ReadFully(fd, image.bytes.get(), size, path));
+  uint64_t done = 0;
+  while (done < size) {
+    const uint64_t want = progress ? std::min(kReadChunk, size - done) : size - done;
+    const uint64_t got = ReadFully(fd, image.bytes.get() + done, want, path);
+    done += got;
+    if (got < want) break;  // the file is shorter than when it was opened
+    if (progress && !progress(done, size)) {
+      image.stopped = true;
+      break;
+    }
+  }
+  image.size = static_cast<uint32_t>(done);
 }
 
 // A pipe's length is unknown: the buffer grows until the writer is done.
@@ -91,7 +106,8 @@ void RefuseOversizedInput(uint64_t size, const std::filesystem::path& path) {
   }
 }
 
-int ReadInputImage(const std::filesystem::path& path, FileImage& image) {
+int ReadInputImage(const std::filesystem::path& path, FileImage& image,
+                   const ReadProgress& progress) {
   image = FileImage{};
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -99,7 +115,7 @@ int ReadInputImage(const std::filesystem::path& path, FileImage& image) {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
   if (S_ISREG(info.st_mode)) {
-    ReadRegularFile(fd.get(), static_cast<uint64_t>(info.st_size), path, image);
+    ReadRegularFile(fd.get(), static_cast<uint64_t>(info.st_size), path, progress, image);
   } else if (S_ISFIFO(info.st_mode)) {
     ReadStream(fd.get(), path, image);
   } else {

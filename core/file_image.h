@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace pellucid {
@@ -31,10 +32,15 @@ struct FileImage {
   std::unique_ptr<uint8_t[]> bytes;
   uint32_t size = 0;
   bool from_stream = false;  // read from a pipe or FIFO to its end
+  bool stopped = false;      // the reader was told to stop before the end
 
   const uint8_t* begin() const { return bytes.get(); }
   const uint8_t* end() const { return bytes.get() + size; }
 };
+
+// Told after each chunk of a regular file is read, with the bytes read so
+// far and the file's size; false stops the read (FileImage::stopped).
+using ReadProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
 // Reads the whole input at `path` into `image`. The open itself never
 // blocks. A regular file is read as long as it was when opened; a pipe or
@@ -43,7 +49,8 @@ struct FileImage {
 // folder"), a device or socket as "not a regular file". Returns the errno of
 // a failed open, or 0 when the input was opened (the image may be empty).
 // Read errors and inputs of 2 GiB or more raise FileError.
-int ReadInputImage(const std::filesystem::path& path, FileImage& image);
+int ReadInputImage(const std::filesystem::path& path, FileImage& image,
+                   const ReadProgress& progress = {});
 
 // The same, with the plain scan's answer: false, with no message, when the
 // input cannot be opened or holds no byte.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/last_error.h"
@@ -46,11 +47,28 @@ bool IsValidWindowsFolderPath(std::u16string_view path) {
 
 bool IsValidPosixFolderPath(std::string_view path) {
   if (path.empty() || path[0] != '/') return false;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (static_cast<unsigned char>(path[i]) < 0x20) return false;
-    if (path[i] == '/' && i + 1 < path.size() && path[i + 1] == '/') return false;
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
   }
   return true;
+}
+
+std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
+                                         const std::filesystem::path& home,
+                                         const std::filesystem::path& base) {
+  const std::string& text = typed.native();
+  if (text.empty() || text.front() == '/') return typed;
+  if (text == "~" || text.rfind("~/", 0) == 0) {
+    if (home.empty() || !home.is_absolute()) return {};
+    return text.size() <= 2 ? home : home / text.substr(2);
+  }
+  if (text.front() == '~' || base.empty() || !base.is_absolute()) return {};
+  return base / typed;
+}
+
+std::filesystem::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? std::filesystem::path(home) : std::filesystem::path();
 }
 
 bool IsValidFolderPath(const std::filesystem::path& path) {

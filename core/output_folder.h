@@ -12,11 +12,23 @@ namespace pellucid {
 // characters no control character, no two backslashes side by side and none
 // of / : * ? " < > |.
 bool IsValidWindowsFolderPath(std::u16string_view path);
-// Syntax of an absolute POSIX folder path: "/" first, no control character,
-// no two "/" side by side.
+// Syntax of an absolute POSIX folder path: "/" first and no control
+// character. Repeated "/" are legal: they stand for one.
 bool IsValidPosixFolderPath(std::string_view path);
 // The rule of the platform the program runs on.
 bool IsValidFolderPath(const std::filesystem::path& path);
+
+// The folder a user typed into the output folder field, as a path: "~"
+// and "~/..." start at `home`, a relative path at `base` (the folder of the
+// opened projector). Empty when the path cannot be made absolute: "~" with
+// no home, a relative path with no base, or "~user" (other users' homes are
+// not looked up).
+std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
+                                         const std::filesystem::path& home,
+                                         const std::filesystem::path& base);
+
+// The user's home folder ($HOME), or empty.
+std::filesystem::path HomeFolder();
 
 // Creates `path` and every missing folder above it. False, with the reason
 // in the last error, when the path is invalid (ENOTDIR) or a folder cannot

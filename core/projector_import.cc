@@ -2,6 +2,7 @@
 
 #include "core/file_image.h"
 #include "core/projector_scanner.h"
+#include "core/projector_trailer.h"
 #include "core/rar_projector.h"
 
 namespace pellucid {
@@ -14,6 +15,19 @@ ImportBudget BudgetFor(const ImportOptions& options, uint64_t input_size) {
       options.inflated_limit != 0 ? options.inflated_limit : proportional.inflated_limit());
 }
 
+// The listed movie that the image's trailer names, if any: the projector
+// starts with it.
+std::optional<size_t> TrailerMovieIndex(const FileImage& image, const MovieList& movies) {
+  const auto trailer = FindProjectorTrailer(image);
+  if (!trailer) return std::nullopt;
+  for (size_t i = 0; i < movies.size(); ++i) {
+    if (movies[i].member_name.empty() && movies[i].movie_offset == int64_t{trailer->offset}) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 // Scans an image that was read: the archive first when there is one, then
 // the plain scan when the archive yielded nothing.
 void ScanImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
@@ -22,9 +36,11 @@ void ScanImage(const FileImage& image, const ImportOptions& options, ImportResul
     ScanRarImage(image, result.movies, budget, options, result.notes);
     if (!result.movies.empty()) result.kind = ProjectorKind::kRar;
   }
-  if (result.movies.empty() && !budget.Exhausted()) {
+  if (result.movies.empty() && !budget.Exhausted() && !options.Cancelled()) {
     ScanProjectorImage(image, result.movies, budget, options);
+    result.main_movie = TrailerMovieIndex(image, result.movies);
   }
+  result.cancelled = options.Cancelled();
   const BudgetLimit limit = budget.Exceeded();
   if (limit != BudgetLimit::kNone) {
     result.budget_stop = BudgetStop{
@@ -47,14 +63,22 @@ void ScanReadImage(const FileImage& image, const ImportOptions& options, ImportR
 ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options) {
   ImportResult result;
   FileImage image;
+  const ReadProgress on_read = [&options](uint64_t done, uint64_t total) {
+    options.Report(ImportProgress::Stage::kReading, done, total, 0);
+    return !options.Cancelled();
+  };
   try {
-    result.open_error = ReadInputImage(path, image);
+    result.open_error = ReadInputImage(path, image, on_read);
   } catch (const FileError& error) {
     result.not_regular_file = IsNonRegularFileRefusal(error);
     result.error = error;
     return result;
   }
   result.from_stream = image.from_stream;
+  if (image.stopped) {
+    result.cancelled = true;
+    return result;
+  }
   ScanReadImage(image, options, result);
   return result;
 }

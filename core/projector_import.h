@@ -49,9 +49,15 @@ struct ImportResult {
   MovieList movies;
   // Archive members damaged or skipped, in archive order.
   std::vector<ImportNote> notes;
+  // The import stopped because ImportOptions::cancel was set; the list
+  // holds the movies found until then.
+  bool cancelled = false;
+  // The movie the projector starts with, when its trailer names one of the
+  // listed movies (a plain projector).
+  std::optional<size_t> main_movie;
 
   // Whether the whole input was scanned.
-  bool complete() const { return readable && !error && !budget_stop; }
+  bool complete() const { return readable && !error && !budget_stop && !cancelled; }
 };
 
 // The movies of `path`: a RAR-packaged projector is scanned as such first

@@ -9,10 +9,27 @@
 namespace pellucid {
 namespace {
 
+// The search makes one pass per kind of movie; progress is told as the
+// share of those passes done, in bytes of the image.
+struct ScanPass {
+  const ImportOptions& options;
+  const MovieList& list;
+  uint64_t image_size;
+  unsigned index;  // of kPasses
+  static constexpr unsigned kPasses = 3;
+
+  // False when the import is to stop before the candidate at `offset`.
+  bool Next(uint32_t offset) const {
+    const uint64_t done = (index * image_size + offset) / kPasses;
+    options.Report(ImportProgress::Stage::kScanning, done, image_size, list.size());
+    return !options.Cancelled();
+  }
+};
+
 void ScanCandidates(const FileImage& image, const std::vector<uint32_t>& offsets,
-                    TempMovieWriter& writer, ImportBudget& budget) {
+                    TempMovieWriter& writer, ImportBudget& budget, const ScanPass& pass) {
   for (const uint32_t offset : offsets) {
-    if (budget.Exhausted()) return;
+    if (budget.Exhausted() || !pass.Next(offset)) return;
     embed_headinf located;
     located.movie_offset = offset;
     AppendMovieIfAccepted(image.begin() + offset, image.end(), image.size, std::move(located),
@@ -22,9 +39,9 @@ void ScanCandidates(const FileImage& image, const std::vector<uint32_t>& offsets
 
 // LZMA movies, which the reader of the other two kinds does not read.
 void ScanLzmaCandidates(const FileImage& image, const std::vector<uint32_t>& offsets,
-                        TempMovieWriter& writer, const ImportBudget& budget) {
+                        TempMovieWriter& writer, const ImportBudget& budget, const ScanPass& pass) {
   for (const uint32_t offset : offsets) {
-    if (budget.Exhausted()) return;
+    if (budget.Exhausted() || !pass.Next(offset)) return;
     embed_headinf record;
     record.movie_offset = offset;
     const uint8_t* candidate = image.begin() + offset;
@@ -48,10 +65,12 @@ void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& b
   // goes on; the writer is done with the image before the image goes.
   const size_t first_record = list.size();
   TempMovieWriter writer(list, options.recompression_workers, options.keep_exact_copies, &budget);
-  ScanCandidates(image, candidates[0], writer, budget);
-  ScanCandidates(image, candidates[1], writer, budget);
-  ScanLzmaCandidates(image, candidates[2], writer, budget);
-  if (!budget.Exhausted()) AppendTrailerMovie(image, list, first_record, writer, budget);
+  ScanCandidates(image, candidates[0], writer, budget, {options, list, image.size, 0});
+  ScanCandidates(image, candidates[1], writer, budget, {options, list, image.size, 1});
+  ScanLzmaCandidates(image, candidates[2], writer, budget, {options, list, image.size, 2});
+  if (!budget.Exhausted() && !options.Cancelled()) {
+    AppendTrailerMovie(image, list, first_record, writer, budget);
+  }
   writer.Finish();
 }
 

@@ -39,10 +39,18 @@ struct MemberScan {
   TempMovieWriter& writer;
   ImportBudget& budget;
   std::vector<ImportNote>& notes;
+  const ImportOptions& options;
+  const MovieList& list;
+  uint64_t image_size;
+  uint64_t walked = kRarStubSize;  // bytes of the image up to this member, about
   std::exception_ptr error;
 
   static int Choose(const rar_member_entry* entry, unsigned /*index*/, void* context) {
-    if (static_cast<MemberScan*>(context)->budget.Exhausted()) return RAR_STOP_WALK;
+    auto& scan = *static_cast<MemberScan*>(context);
+    scan.options.Report(ImportProgress::Stage::kScanning, std::min(scan.walked, scan.image_size),
+                        scan.image_size, scan.list.size());
+    if (scan.budget.Exhausted() || scan.options.Cancelled()) return RAR_STOP_WALK;
+    scan.walked += entry->pack_size;
     // The extension test looks at the decoded text of the stored bytes.
     return HasSwfExtension(DecodeMemberName(entry->name)) ? RAR_EXTRACT_MEMBER : RAR_SKIP_MEMBER;
   }
@@ -102,7 +110,8 @@ void ScanRarImage(const FileImage& image, MovieList& list, ImportBudget& budget,
   rar_read_options read_options;
   read_options.member_limit = options.member_limit;
   TempMovieWriter writer(list, 0, options.keep_exact_copies, &budget);
-  MemberScan scan{archive_size, writer, budget, notes, nullptr};
+  MemberScan scan{archive_size, writer,     budget,       notes,  options,
+                  list,         image.size, kRarStubSize, nullptr};
   rar_extract_members_in_memory(archive, archive_size, &read_options, &MemberScan::Choose,
                                 &MemberScan::Take, &scan);
   if (scan.error) std::rethrow_exception(scan.error);

@@ -34,6 +34,12 @@ constexpr StringEntry kStringTable[] = {
     {kIdsStoppedAtInflated,
      u"导入提前停止：解压数据已达 %s "
      u"MiB，远超此文件在不重复内容时所能容纳的量。已列出此前找到的影片。"},
+    {kIdsNothingExtracted, u"没有提取任何影片：列表中没有勾选的影片。"},
+    {kIdsReading, u"正在读取文件……"},
+    {kIdsScanningFound, u"正在扫描……已找到 %s 个影片"},
+    {kIdsFolderNotAbsolute, u"无法确定输出目录 “%s” 的位置：请输入以 / 或 ~/ 开头的路径。"},
+    {kIdsLanguage, u"界面语言"},
+    {kIdsMovieCannotPlay, u"无法播放此影片。"},
 };
 
 constexpr auto kAllTexts = [] {

@@ -30,6 +30,12 @@ enum StringId : int {
   kIdsLzmaCompressed = 117,     // "compressed" value of an LZMA movie
   kIdsStoppedAtWritten = 118,   // "%s": import stopped, its temporary files reached %s MiB
   kIdsStoppedAtInflated = 119,  // "%s": import stopped, its decompressed data reached %s MiB
+  kIdsNothingExtracted = 120,   // extraction had no checked movie to write
+  kIdsReading = 121,            // status while an import reads its input
+  kIdsScanningFound = 122,      // "%s": status while an import scans, with the movies found
+  kIdsFolderNotAbsolute = 123,  // "%s": an output folder that cannot be placed
+  kIdsLanguage = 124,           // tooltip of the language chooser
+  kIdsMovieCannotPlay = 125,    // the preview's text for a movie its player cannot play
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.
@@ -59,10 +65,18 @@ inline constexpr std::u16string_view kFrameCountLabel = u"总帧数：";
 inline constexpr std::u16string_view kValuePlaceholder = u"静态";
 inline constexpr std::u16string_view kSaveToLabel = u"储存至：";
 inline constexpr std::u16string_view kExtractButton = u"提取";
+// Not in the template: opens the selected movie in a play window.
+inline constexpr std::u16string_view kPlayButton = u"播放";
 // The check box beside it: movies written as the bytes stored in the input.
 inline constexpr std::u16string_view kExactCopiesCheck = u"原样副本";
 
 }  // namespace builtin
+
+// The built-in texts' own name in the language chooser; never translated,
+// as every language is offered by its own name.
+inline constexpr std::u16string_view kBuiltInLanguageName = u"中文（内置）";
+// The locale of the built-in texts, for the toolkit's own texts.
+inline constexpr std::u16string_view kBuiltInLocale = u"zh_CN";
 
 // Every built-in text above, string table first; for checking that a
 // translation covers them all.

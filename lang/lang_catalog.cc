@@ -12,7 +12,7 @@
 namespace pellucid {
 namespace {
 
-constexpr std::u16string_view kBuiltInLanguage = u"English";
+constexpr std::u16string_view kBuiltInLanguage = kBuiltInLanguageSetting;
 
 std::optional<LangCatalogSource> g_source;
 std::unique_ptr<CLangCatalog> g_catalog;
@@ -82,7 +82,7 @@ bool CLangCatalog::LoadLanguageList() {
 
 void CLangCatalog::ReadLanguageSetting() {
   const SettingsStore& settings = source_.settings;
-  m_current.langName = settings.GetString(u"", u"Lang.name", kBuiltInLanguage);
+  m_current.langName = settings.GetString(u"", kLangNameValue, kBuiltInLanguage);
   m_current.langType = settings.GetString(u"", u"Lang.type", u"");
   m_current.dataPath = settings.GetString(u"", u"Lang.Data", u"");
   m_current.langFixed = settings.GetString(u"", u"Lang.Fixed", u"no");
@@ -99,13 +99,21 @@ void CLangCatalog::SelectLanguage(std::u16string_view name) {
   if (chosen == nullptr) return;
   m_pTable.reset();
   m_loadError.reset();
+  m_chosenName.clear();
+  m_chosenType.clear();
   if (EqualsIgnoringAsciiCase(name, kBuiltInLanguage)) return;
   auto table = std::make_unique<CTranslationTable>(PathFromText(chosen->dataPath));
   if (table->m_loaded != 0) {
     m_pTable = std::move(table);
+    m_chosenName = chosen->langName;
+    m_chosenType = chosen->langType;
   } else {
     m_loadError = table->load_error();
   }
+}
+
+std::u16string CLangCatalog::LocaleName() const {
+  return m_pTable ? m_chosenType : std::u16string(kBuiltInLocale);
 }
 
 std::u16string CLangCatalog::TranslateText(std::u16string_view text) const {
@@ -130,6 +138,11 @@ CLangCatalog& GetLangCatalog() {
     g_catalog->SelectLanguage(g_catalog->m_current.langName);
   }
   return *g_catalog;
+}
+
+CLangCatalog& ReloadLangCatalog() {
+  g_catalog.reset();
+  return GetLangCatalog();
 }
 
 void FreeLangCatalog() {

@@ -70,6 +70,11 @@ class CLangCatalog {
   const std::vector<LangInfo>& languages() const { return m_languages; }
   const LangInfo& current() const { return m_current; }
   bool HasTable() const { return m_pTable != nullptr; }
+  // The name (elname) of the language in force; empty for the built-in texts.
+  const std::u16string& ChosenName() const { return m_chosenName; }
+  // The locale of the texts in force ("zh_CN" for the built-in ones, the
+  // language's type otherwise), for the toolkit's own texts.
+  std::u16string LocaleName() const;
   // Why the chosen language's data file could not be read (the built-in
   // texts are used instead); empty when it was read or none was chosen.
   const std::optional<FileError>& LanguageLoadError() const { return m_loadError; }
@@ -81,6 +86,8 @@ class CLangCatalog {
  private:
   LangCatalogSource source_;
   std::optional<FileError> m_loadError;
+  std::u16string m_chosenName;
+  std::u16string m_chosenType;
 };
 
 // Appends one record per child node of `root` to `languages`; data paths
@@ -100,6 +107,16 @@ CLangCatalog& GetLangCatalog();
 void FreeLangCatalog();
 // Destroys the catalogue and forgets the source, as before start-up.
 void ForgetLangCatalogSource();
+
+// Reads the settings and loads the chosen language again: the catalogue is
+// destroyed and made anew from the same source. For a choice made while the
+// program runs.
+CLangCatalog& ReloadLangCatalog();
+
+// The settings value that chooses the language, and the name in it that
+// stands for the built-in texts.
+inline constexpr std::u16string_view kLangNameValue = u"Lang.name";
+inline constexpr std::u16string_view kBuiltInLanguageSetting = u"English";
 
 std::u16string TranslateText(std::u16string_view text);
 // The string-table entry `id`, translated; empty text for an unknown id.

@@ -21,11 +21,13 @@ The package holds the desktop program pellucid and the command-line
 companion pellucid-cli for batch work.")
 # The libraries the programs link come from dpkg-shlibdeps. What they load
 # at run time without linking it is named here: the window system plugins
-# (xcb; Wayland as a recommendation) and the CJK font of the built-in texts.
-# Qt WebEngine's helper process and data come with its widgets library.
+# (xcb; Wayland as a recommendation), the CJK font of the built-in texts and,
+# recommended, Qt's own translations (without them the toolkit's buttons and
+# file dialogs stay in English). Qt WebEngine's helper process and data come
+# with its widgets library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 # Debian's documentation files: the copyright statement and the changelog.
 include(GNUInstallDirs)

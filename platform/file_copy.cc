@@ -48,13 +48,16 @@ struct PartialCopy {
   int fd;
 };
 
-// A hidden name in `folder`, created exclusively and registered.
-PartialCopy CreatePartialCopy(const std::filesystem::path& folder) {
+// A hidden name in the folder of `target`, created exclusively and
+// registered. A failure is reported against `target`: the hidden name means
+// nothing to whoever reads the report.
+PartialCopy CreatePartialCopy(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
   for (unsigned number = 0;; ++number) {
     auto path = folder / (".pellucid-" + std::to_string(number) + ".part");
     const int fd = CreateRegisteredFile(path, 0644);
     if (fd >= 0) return {std::move(path), fd};
-    if (errno != EEXIST || number == 1'000'000) ThrowFileErrorFromErrno(errno, path);
+    if (errno != EEXIST || number == 1'000'000) ThrowFileErrorFromErrno(errno, target);
   }
 }
 
@@ -88,7 +91,7 @@ CopyOutcome CopyFileExclusive(const std::filesystem::path& source,
   UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) ThrowFileErrorFromErrno(errno, source);
   if (NameIsTaken(target)) return CopyOutcome::kTargetExists;
-  const PartialCopy partial = CreatePartialCopy(target.parent_path());
+  const PartialCopy partial = CreatePartialCopy(target);
   const std::filesystem::path& part = partial.path;
   UniqueFd to(partial.fd);
   try {

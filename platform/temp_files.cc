@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,9 +24,11 @@ std::mutex& RegisterLock() {
   return lock;
 }
 
+// Never destroyed: the exit handlers that remove the files may run after
+// every static object is gone (an exit() called when the display is lost).
 std::set<std::filesystem::path>& Registered() {
-  static std::set<std::filesystem::path> paths;
-  return paths;
+  static auto* paths = new std::set<std::filesystem::path>;
+  return *paths;
 }
 
 // Where the search for a free number starts, per folder, prefix and

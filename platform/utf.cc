@@ -91,4 +91,40 @@ std::u16string PathToUtf16(const std::filesystem::path& path) {
   return Utf8ToUtf16(path.string());
 }
 
+std::u16string PathToEditableText(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t start = i;
+    const char32_t cp = DecodeUtf8(bytes, i);
+    if (cp == kReplacement && bytes.compare(start, i - start, "\xEF\xBF\xBD") != 0) {
+      out += static_cast<char16_t>(0xDC00 + static_cast<uint8_t>(bytes[start]));
+      i = start + 1;
+    } else if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
+}
+
+std::filesystem::path PathFromEditableText(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t plain_from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const bool after_high = i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
+    if (unit < 0xDC80 || unit > 0xDCFF || after_high) continue;
+    out += Utf16ToUtf8(text.substr(plain_from, i - plain_from));
+    out += static_cast<char>(unit - 0xDC00);
+    plain_from = i + 1;
+  }
+  out += Utf16ToUtf8(text.substr(plain_from));
+  return std::filesystem::path(std::move(out));
+}
+
 }  // namespace pellucid

@@ -22,17 +22,6 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
-// A tag: 10-bit code and 6-bit length, or length 0x3F and a 32-bit length.
-void PutTag(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8_t>& payload) {
-  if (payload.size() < 0x3F) {
-    PutU16(out, (code << 6) | static_cast<uint32_t>(payload.size()));
-  } else {
-    PutU16(out, (code << 6) | 0x3F);
-    PutU32(out, static_cast<uint32_t>(payload.size()));
-  }
-  Append(out, payload);
-}
-
 std::vector<uint8_t> EncodeRect(const SwfRect& rect, std::optional<uint32_t> forced_bits) {
   const uint32_t bits =
       forced_bits.value_or(SignedBitsFor({rect.x_min, rect.x_max, rect.y_min, rect.y_max}));
@@ -45,17 +34,42 @@ std::vector<uint8_t> EncodeRect(const SwfRect& rect, std::optional<uint32_t> for
 
 // DefineShape: one solid fill, no line, a closed rectangle path.
 std::vector<uint8_t> DefineRectShape(uint16_t id, const FilledRect& shape) {
+  return RectShapeWithFill(id, shape.bounds, {0x00, shape.red, shape.green, shape.blue});
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(data.size());
+  std::vector<uint8_t> out(size);
+  if (compress(out.data(), &size, data.data(), data.size()) != Z_OK)
+    throw std::runtime_error("zlib compress failed");
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+void AppendSwfTag(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8_t>& payload) {
+  if (payload.size() < 0x3F) {
+    PutU16(out, (code << 6) | static_cast<uint32_t>(payload.size()));
+  } else {
+    PutU16(out, (code << 6) | 0x3F);
+    PutU32(out, static_cast<uint32_t>(payload.size()));
+  }
+  Append(out, payload);
+}
+
+std::vector<uint8_t> RectShapeWithFill(uint16_t id, const SwfRect& bounds,
+                                       const std::vector<uint8_t>& fill_style) {
   std::vector<uint8_t> out;
   PutU16(out, id);
-  Append(out, EncodeRect(shape.bounds, std::nullopt));
-  out.push_back(1);     // fill style count
-  out.push_back(0x00);  // solid fill
-  out.insert(out.end(), {shape.red, shape.green, shape.blue});
+  Append(out, EncodeRect(bounds, std::nullopt));
+  out.push_back(1);  // fill style count
+  Append(out, fill_style);
   out.push_back(0);  // line style count
   SwfBitWriter bits;
   bits.WriteUBits(4, 1);  // fill index bits
   bits.WriteUBits(4, 0);  // line index bits
-  const auto& r = shape.bounds;
+  const auto& r = bounds;
   const uint32_t move_bits = SignedBitsFor({r.x_min, r.y_min});
   // Style change: move to the top-left corner, fill style 1 on the left side.
   bits.WriteUBits(1, 0);
@@ -81,7 +95,7 @@ std::vector<uint8_t> DefineRectShape(uint16_t id, const FilledRect& shape) {
   return out;
 }
 
-std::vector<uint8_t> PlaceObject(uint16_t id, uint16_t depth) {
+std::vector<uint8_t> PlaceObjectAt(uint16_t id, uint16_t depth) {
   std::vector<uint8_t> out;
   out.push_back(0x06);  // has character, has matrix
   PutU16(out, depth);
@@ -89,17 +103,6 @@ std::vector<uint8_t> PlaceObject(uint16_t id, uint16_t depth) {
   out.push_back(0x00);  // identity matrix: no scale, no rotate, zero translate bits
   return out;
 }
-
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
-  uLongf size = compressBound(data.size());
-  std::vector<uint8_t> out(size);
-  if (compress(out.data(), &size, data.data(), data.size()) != Z_OK)
-    throw std::runtime_error("zlib compress failed");
-  out.resize(size);
-  return out;
-}
-
-}  // namespace
 
 void SwfBitWriter::WriteUBits(uint32_t bit_count, uint32_t value) {
   for (uint32_t i = bit_count; i-- > 0;) {
@@ -144,15 +147,15 @@ std::vector<uint8_t> EncodeFrameFields(const SwfMovieSpec& spec) {
 
 std::vector<uint8_t> DrawingTags(const std::vector<FilledRect>& shapes, uint16_t frames) {
   std::vector<uint8_t> out;
-  PutTag(out, 9, {0xFF, 0xFF, 0xFF});  // white background
+  AppendSwfTag(out, 9, {0xFF, 0xFF, 0xFF});  // white background
   uint16_t id = 1;
   for (const auto& shape : shapes) {
-    PutTag(out, 2, DefineRectShape(id, shape));
-    PutTag(out, 26, PlaceObject(id, id));
+    AppendSwfTag(out, 2, DefineRectShape(id, shape));
+    AppendSwfTag(out, 26, PlaceObjectAt(id, id));
     ++id;
   }
-  for (uint16_t frame = 0; frame < std::max<uint16_t>(frames, 1); ++frame) PutTag(out, 1, {});
-  PutTag(out, 0, {});
+  for (uint16_t frame = 0; frame < std::max<uint16_t>(frames, 1); ++frame) AppendSwfTag(out, 1, {});
+  AppendSwfTag(out, 0, {});
   return out;
 }
 

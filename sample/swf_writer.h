@@ -51,6 +51,18 @@ struct SwfMovieSpec {
   std::optional<int32_t> declared_length;  // default: the true length
 };
 
+// Appends one tag: 10-bit code and 6-bit length, or length 0x3F and a
+// 32-bit length.
+void AppendSwfTag(std::vector<uint8_t>& out, uint16_t code, const std::vector<uint8_t>& payload);
+
+// A DefineShape payload: a closed rectangle path filled with `fill_style`
+// (the encoded style: type byte and its fields), no line.
+std::vector<uint8_t> RectShapeWithFill(uint16_t id, const SwfRect& bounds,
+                                       const std::vector<uint8_t>& fill_style);
+
+// A PlaceObject2 payload: character `id` at `depth`, identity matrix.
+std::vector<uint8_t> PlaceObjectAt(uint16_t id, uint16_t depth);
+
 // The whole movie file: header, then body (compressed for a "C"/"c" signature).
 std::vector<uint8_t> BuildSwfMovie(const SwfMovieSpec& spec);
 

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <cstdio>
 
+#include "app/preview/play_window.h"
 #include "app/preview/preview_scheme.h"
 #include "app/preview/web_player.h"
 #include "platform/program_data.h"
@@ -29,8 +31,15 @@ void PreparePlayerPreviewBeforeApplication() {
   if (g_prepared) return;
   g_prepared = true;
   pellucid::preview::RegisterPreviewScheme();
-  // The engine's sandbox refuses to start for root; only then is it left off.
-  if (::geteuid() == 0) AddEngineSwitches("--no-sandbox");
+  // The engine's sandbox refuses to start for root; only then is it left
+  // off, and the user is told how to start without the preview instead.
+  if (::geteuid() == 0) {
+    AddEngineSwitches("--no-sandbox");
+    std::fprintf(stderr,
+                 "pellucid: running as root, the preview plays movies without the browser "
+                 "engine's sandbox; start with --no-preview (or set Enabled=0 in the "
+                 "[Preview] section of the settings) to leave the preview off\n");
+  }
   // No update checks, field trials or other traffic of the engine's own.
   AddEngineSwitches("--disable-background-networking");
   // The engine's own log lines (graphics fallbacks and the like) mean
@@ -42,11 +51,39 @@ void PreparePlayerPreviewBeforeApplication() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-std::unique_ptr<CShockwaveflash1> MakePlayerPreview() {
-  if (!g_prepared) return nullptr;
+namespace {
+
+// The player's files (beside the program, or in ../share/pellucid/); empty
+// when the player cannot run.
+QString PlayerFolder() {
+  if (!g_prepared) return {};
   const QString folder =
       QDir(QString::fromStdString(pellucid::FindDataRoot("player").string())).filePath("player");
-  if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return nullptr;
+  if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return {};
+  return folder;
+}
+
+}  // namespace
+
+bool PlayerFilesPresent() {
+  return !PlayerFolder().isEmpty();
+}
+
+QWidget* OpenPlayerWindow(const PlayRequest& request, QWidget* parent) {
+  const QString folder = PlayerFolder();
+  if (folder.isEmpty()) return nullptr;
+  auto* window = new pellucid::preview::PlayWindow(request, folder, parent);
+  window->show();
+  window->activateWindow();
+  return window;
+}
+
+std::unique_ptr<CShockwaveflash1> MakePlayerPreview() {
+  const QString folder = PlayerFolder();
+  if (folder.isEmpty()) return nullptr;
+  // The canvas renderer draws what movies of the projector years hold, and
+  // the page has no WebGL (see ConfigurePreviewProfile), so the player is
+  // not left to try the others first.
   return std::make_unique<pellucid::preview::WebPlayer>(
-      pellucid::preview::WebPlayerOptions{folder, {}});
+      pellucid::preview::WebPlayerOptions{folder, QStringLiteral("canvas")});
 }

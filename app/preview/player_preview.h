@@ -14,3 +14,13 @@ void PreparePlayerPreviewBeforeApplication();
 // the program, or the preparation above did not run. Null means the preview
 // area stays white; nothing is reported.
 std::unique_ptr<CShockwaveflash1> MakePlayerPreview();
+
+struct PlayRequest;
+class QWidget;
+
+// Whether the player can run here (see MakePlayerPreview).
+bool PlayerFilesPresent();
+
+// Opens a play window for `request`, owned by `parent` (null: a window of
+// its own), and returns it; null when the player cannot run here.
+QWidget* OpenPlayerWindow(const PlayRequest& request, QWidget* parent);

@@ -23,22 +23,36 @@ void ConfigurePreviewProfile(QWebEngineProfile& profile, QWebEngineUrlSchemeHand
                              QWebEngineUrlRequestInterceptor& guard) {
   profile.installUrlSchemeHandler(kSchemeName, &scheme);
   profile.setUrlRequestInterceptor(&guard);
-  profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile.setHttpCacheType(QWebEngineProfile::NoCache);
   profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   profile.setSpellCheckEnabled(false);
   QObject::connect(&profile, &QWebEngineProfile::downloadRequested,
                    [](QWebEngineDownloadRequest* download) { download->cancel(); });
 
+  // No WebGL: the player draws with a 2D canvas, and an untrusted movie
+  // then has no way to the graphics driver's shader compiler.
   QWebEngineSettings* settings = profile.settings();
   using S = QWebEngineSettings;
-  for (S::WebAttribute off :
-       {S::JavascriptCanOpenWindows, S::JavascriptCanAccessClipboard, S::JavascriptCanPaste,
-        S::LocalContentCanAccessRemoteUrls, S::LocalContentCanAccessFileUrls, S::PluginsEnabled,
-        S::PdfViewerEnabled, S::FullScreenSupportEnabled, S::ScreenCaptureEnabled,
-        S::AutoLoadIconsForPage, S::ErrorPageEnabled, S::DnsPrefetchEnabled,
-        S::NavigateOnDropEnabled, S::HyperlinkAuditingEnabled, S::LocalStorageEnabled,
-        S::XSSAuditingEnabled, S::SpatialNavigationEnabled, S::TouchIconsEnabled,
-        S::FocusOnNavigationEnabled}) {
+  for (S::WebAttribute off : {S::JavascriptCanOpenWindows,
+                              S::JavascriptCanAccessClipboard,
+                              S::JavascriptCanPaste,
+                              S::LocalContentCanAccessRemoteUrls,
+                              S::LocalContentCanAccessFileUrls,
+                              S::PluginsEnabled,
+                              S::PdfViewerEnabled,
+                              S::FullScreenSupportEnabled,
+                              S::ScreenCaptureEnabled,
+                              S::AutoLoadIconsForPage,
+                              S::ErrorPageEnabled,
+                              S::DnsPrefetchEnabled,
+                              S::NavigateOnDropEnabled,
+                              S::HyperlinkAuditingEnabled,
+                              S::LocalStorageEnabled,
+                              S::XSSAuditingEnabled,
+                              S::SpatialNavigationEnabled,
+                              S::TouchIconsEnabled,
+                              S::FocusOnNavigationEnabled,
+                              S::WebGLEnabled}) {
     settings->setAttribute(off, false);
   }
   settings->setAttribute(S::PlaybackRequiresUserGesture, false);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
@@ -11,23 +12,51 @@ namespace {
 
 constexpr char kHost[] = "player";
 constexpr char kPlayerPrefix[] = "/ruffle/";
+constexpr char kFolderPrefix[] = "/folder/";
 
 QByteArray ContentTypeOf(const QString& name) {
   if (name.endsWith(".html")) return "text/html";
   if (name.endsWith(".js")) return "text/javascript";
   if (name.endsWith(".wasm")) return "application/wasm";
-  if (name.endsWith(".swf")) return "application/x-shockwave-flash";
+  if (name.endsWith(".swf", Qt::CaseInsensitive)) return "application/x-shockwave-flash";
+  if (name.endsWith(".xml", Qt::CaseInsensitive)) return "text/xml";
+  if (name.endsWith(".txt", Qt::CaseInsensitive)) return "text/plain";
+  if (name.endsWith(".jpg", Qt::CaseInsensitive)) return "image/jpeg";
+  if (name.endsWith(".png", Qt::CaseInsensitive)) return "image/png";
+  if (name.endsWith(".mp3", Qt::CaseInsensitive)) return "audio/mpeg";
+  if (name.endsWith(".flv", Qt::CaseInsensitive)) return "video/x-flv";
   return "application/octet-stream";
 }
 
 // The page's own files, built into the program as resources.
 QString PageResource(const QString& request_path) {
-  static const QStringList page_files = {"/player.html", "/fetch_shim.js", "/player.js"};
+  static const QStringList page_files = {"/player.html", "/clipboard_guard.js", "/fetch_shim.js",
+                                         "/player.js"};
   if (!page_files.contains(request_path)) return {};
   return ":/pellucid/preview" + request_path;
 }
 
+bool HasSideFileExtension(const QString& name) {
+  static const QStringList extensions = {"swf", "xml", "txt", "jpg", "png", "mp3", "flv"};
+  return extensions.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+QString ContainedSideFile(const QString& folder, const QString& relative) {
+  if (folder.isEmpty() || relative.isEmpty() || relative.startsWith('/') ||
+      relative.contains('\\') || relative.contains(QChar(0))) {
+    return {};
+  }
+  if (relative.split('/').contains("..")) return {};
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QFileInfo file(QDir(folder).filePath(relative));
+  const QString target = file.canonicalFilePath();  // links followed; empty when missing
+  if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + '/')) return {};
+  if (!HasSideFileExtension(relative) || !HasSideFileExtension(target)) return {};
+  if (!QFileInfo(target).isFile()) return {};
+  return target;
+}
 
 QUrl PlayerPageUrl() {
   return QUrl(QString("%1://%2/player.html").arg(kSchemeName, kHost));
@@ -75,6 +104,12 @@ void PreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     ReplyWithFile(job, QDir(player_folder_).filePath(name), ContentTypeOf(name));
   } else if (!movie_request_path_.isEmpty() && path == movie_request_path_) {
     ReplyWithFile(job, movie_path_, ContentTypeOf(path));
+  } else if (const QString file =
+                 path.startsWith(kFolderPrefix)
+                     ? ContainedSideFile(side_folder_, path.mid(int(qstrlen(kFolderPrefix))))
+                     : QString();
+             !file.isEmpty()) {
+    ReplyWithFile(job, file, ContentTypeOf(file));
   } else {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
   }

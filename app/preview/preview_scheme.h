@@ -16,14 +16,23 @@ inline constexpr char kSchemeName[] = "pellucid";
 // The page the view shows; every other address is refused.
 QUrl PlayerPageUrl();
 
+// The file `relative` names inside `folder`, as a canonical path, when a
+// movie may read it: a relative path without "..", of an existing regular
+// file with one of the extensions movies load (.swf .xml .txt .jpg .png .mp3
+// .flv), which stays inside the folder once symbolic links are followed.
+// Empty otherwise.
+QString ContainedSideFile(const QString& folder, const QString& relative);
+
 // Makes the scheme known to the browser engine. Must run before the
 // QApplication object is made.
 void RegisterPreviewScheme();
 
 // Answers the page's requests:
-//   /player.html, /fetch_shim.js, /player.js   the page (built into the program)
+//   /player.html and its scripts               the page (built into the program)
 //   /ruffle/<name>                             a file of the player folder
 //   /movie/<number>.swf                        the current movie, and no other
+//   /folder/<relative path>                    a file of the movie's own folder,
+//                                              when one is given (play window)
 class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   // `player_folder` holds the player's files; only the names in it when the
@@ -35,6 +44,10 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
   QUrl ServeMovie(const QString& path);
   // From now on the page can read no movie.
   void ForgetMovie();
+  // Lets the page read, read-only, files of `folder` (and its subfolders)
+  // whose extension a movie loads: what a projector's movie finds next to
+  // it. Empty: none.
+  void ServeFolder(const QString& folder) { side_folder_ = folder; }
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -45,6 +58,7 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
   QStringList player_files_;
   QString movie_path_;
   QString movie_request_path_;  // "/movie/<number>.swf" of the current movie
+  QString side_folder_;
   quint64 movie_number_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/preview/web_player.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,30 +8,67 @@
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
 
 #include "app/preview/preview_page.h"
 #include "app/preview/preview_scheme.h"
+#include "platform/process_memory.h"
 
 namespace pellucid::preview {
 
 namespace {
 
 // Files dropped on the preview are meant for the window (which imports
-// them), not for the page. Qt hands a drop to the innermost widget under the
+// them), not for the page; so are the keys (Esc closes the window, Down
+// selects the next movie). Qt hands a drop to the innermost widget under the
 // pointer that accepts drops, so no widget inside the view may accept them,
-// including the drawing widget the view makes for itself.
-class DropPassThrough : public QObject {
+// including the drawing widget the view makes for itself (again for each
+// page), and none of them may take the keyboard focus.
+class WindowKeepsDropsAndKeys : public QObject {
  public:
-  using QObject::QObject;
+  WindowKeepsDropsAndKeys(QObject* parent, bool keeps_keys)
+      : QObject(parent), keeps_keys_(keeps_keys) {}
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::ChildPolished) {
       if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
-        static_cast<QWidget*>(child)->setAcceptDrops(false);
+        auto* widget = static_cast<QWidget*>(child);
+        widget->setAcceptDrops(false);
+        if (keeps_keys_) widget->setFocusPolicy(Qt::NoFocus);
       }
     }
     return false;
   }
+
+ private:
+  bool keeps_keys_;
 };
+
+// What the preview does about a broken movie matters when looking into a
+// problem (PELLUCID_PREVIEW_DEBUG, as for the page's own messages).
+void DebugNote(const QString& note) {
+  if (qEnvironmentVariableIsEmpty("PELLUCID_PREVIEW_DEBUG")) return;
+  std::fprintf(stderr, "preview: %s\n", qPrintable(note));
+}
+
+bool IsInside(const QWidget* widget, const QWidget* container) {
+  return widget != nullptr && container != nullptr &&
+         (widget == container || container->isAncestorOf(widget));
+}
+
+// The engine gives its drawing widget the focus itself when the movie is
+// clicked; the focus goes straight back where it was.
+void KeepKeysOutOf(QWidget* view) {
+  view->setFocusPolicy(Qt::NoFocus);
+  QObject::connect(qApp, &QApplication::focusChanged, view, [view](QWidget* old, QWidget* now) {
+    if (!IsInside(now, view) || IsInside(old, view)) return;
+    if (old != nullptr) {
+      old->setFocus(Qt::OtherFocusReason);
+    } else {
+      now->clearFocus();
+    }
+  });
+}
 
 QString ToJson(const QJsonObject& object) {
   return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -46,23 +84,45 @@ WebPlayer::WebPlayer(WebPlayerOptions options)
   ConfigurePreviewProfile(*profile_, *scheme_, *guard_);
   // The page and the player's code load now, with no view yet, so the first
   // selection does not wait for them.
-  page_ = std::make_unique<PreviewPage>(profile_.get(), nullptr);
-  QObject::connect(page_.get(), &QWebEnginePage::loadFinished, &show_context_, [this](bool ok) {
-    page_ready_ = ok;
-    if (!ok) return;
-    if (show_pending_) {
-      Show();
-    } else {
-      WarmUp();
-    }
-  });
-  page_->load(PlayerPageUrl());
+  MakePage();
 }
 
 WebPlayer::~WebPlayer() {
-  // The view goes before the page, the page before its profile.
+  // The view goes before the pages, the pages before their profile.
   delete view_.data();
   page_.reset();
+  for (const QPointer<QWebEnginePage>& page : retired_pages_) delete page.data();
+}
+
+void WebPlayer::MakePage() {
+  page_ready_ = false;
+  page_ = std::make_unique<PreviewPage>(profile_.get(), nullptr);
+  QWebEnginePage* page = page_.get();
+  QObject::connect(page, &QWebEnginePage::loadFinished, &show_context_,
+                   [this](bool ok) { OnPageLoaded(ok); });
+  QObject::connect(page, &QWebEnginePage::titleChanged, &show_context_,
+                   [this](const QString& title) { OnPageTitle(title); });
+  // Queued: the engine is still tearing the old process down when it says so.
+  QObject::connect(
+      page, &QWebEnginePage::renderProcessTerminated, &show_context_,
+      [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+        if (page == page_.get()) OnPageProcessEnded(status);
+      },
+      Qt::QueuedConnection);
+  if (view_) view_->setPage(page);
+  page->load(PlayerPageUrl());
+}
+
+// A new page gets a process of its own; the old one, and whatever a movie
+// left in it, goes with the old page. The old page may be the one whose
+// signal brought us here, so it is deleted later.
+void WebPlayer::ReplacePage() {
+  QWebEnginePage* old = page_.release();
+  QObject::disconnect(old, nullptr, &show_context_, nullptr);
+  MakePage();
+  old->deleteLater();
+  std::erase_if(retired_pages_, [](const QPointer<QWebEnginePage>& page) { return page.isNull(); });
+  retired_pages_.emplace_back(old);
 }
 
 // The view is made inside the area it shows in and never moves to another
@@ -74,7 +134,9 @@ void WebPlayer::MakeViewIn(QWidget* area) {
   view_->setPage(page_.get());
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   view_->setAcceptDrops(false);
-  view_->installEventFilter(new DropPassThrough(view_));
+  const bool window_keeps_keys = !options_.movie_takes_keys;
+  view_->installEventFilter(new WindowKeepsDropsAndKeys(view_, window_keeps_keys));
+  if (window_keeps_keys) KeepKeysOutOf(view_);
   QLayout* layout = area->layout();
   if (layout == nullptr) {
     layout = new QVBoxLayout(area);
@@ -92,7 +154,10 @@ void WebPlayer::PrepareIn(QWidget* area) {
 bool WebPlayer::CreateIn(QWidget* area) {
   if (area == nullptr) return false;
   if (!view_ || view_->parentWidget() != area) MakeViewIn(area);
-  for (QWidget* child : view_->findChildren<QWidget*>()) child->setAcceptDrops(false);
+  for (QWidget* child : view_->findChildren<QWidget*>()) {
+    child->setAcceptDrops(false);
+    if (!options_.movie_takes_keys) child->setFocusPolicy(Qt::NoFocus);
+  }
   view_->show();
   has_window_ = true;
   return true;
@@ -102,6 +167,7 @@ void WebPlayer::DestroyWindow() {
   if (!has_window_) return;
   has_window_ = false;
   show_pending_ = false;
+  failed_ = false;
   movie_path_.clear();
   scheme_->ForgetMovie();
   if (view_) view_->hide();
@@ -111,6 +177,9 @@ void WebPlayer::DestroyWindow() {
 void WebPlayer::PutMovie(const QString& path) {
   if (!has_window_) return;
   movie_path_ = path;
+  failed_ = false;
+  shown_again_ = false;
+  replaced_for_memory_ = false;
   ScheduleShow();
 }
 
@@ -141,9 +210,19 @@ void WebPlayer::WarmUp() {
 }
 
 void WebPlayer::Show() {
+  if (!has_window_ || movie_path_.isEmpty()) {
+    show_pending_ = false;
+    return;
+  }
+  if (!replaced_for_memory_ && PageOverMemoryLimit()) {
+    replaced_for_memory_ = true;
+    DebugNote("the page's process is over its memory limit");
+    ReplacePage();  // shows the movie once the fresh page is loaded
+    return;
+  }
   show_pending_ = false;
-  if (!has_window_ || movie_path_.isEmpty()) return;
   QJsonObject show{
+      {"number", double(++show_number_)},
       {"movie", scheme_->ServeMovie(movie_path_).toString()},
       {"background", QString("#%1").arg(background_, 6, 16, QChar('0'))},
       {"zoom", QJsonObject{{"left", zoom_.left},
@@ -152,7 +231,61 @@ void WebPlayer::Show() {
                            {"bottom", zoom_.bottom}}},
   };
   if (!options_.renderer.isEmpty()) show.insert("renderer", options_.renderer);
+  if (serves_folder_) {
+    // Relative names resolve in the movie's folder; loads stay inside it.
+    show.insert("base", QString("%1://player/folder/").arg(kSchemeName));
+    show.insert("networking", "internal");
+  }
+  if (options_.movie_takes_keys) show.insert("focus", true);
   page_->runJavaScript(QString("pellucidShow(%1)").arg(ToJson(show)));
+}
+
+void WebPlayer::ServeFolder(const QString& folder) {
+  scheme_->ServeFolder(folder);
+  serves_folder_ = !folder.isEmpty();
+}
+
+void WebPlayer::OnPageLoaded(bool ok) {
+  page_ready_ = ok;
+  if (!ok) return;
+  if (failed_ && has_window_) {
+    const QString text = ToJson(QJsonObject{{"text", failure_text_}});
+    page_->runJavaScript(QString("pellucidShowMessage(%1.text)").arg(text));
+  } else if (show_pending_) {
+    Show();
+  } else {
+    WarmUp();
+  }
+}
+
+void WebPlayer::OnPageTitle(const QString& title) {
+  static const QString kFailed = QStringLiteral("failed ");
+  if (!title.startsWith(kFailed) || failed_ || !has_window_) return;
+  if (title.mid(kFailed.size()).toULongLong() != show_number_) return;  // an older movie
+  // The player that gave up stays broken; a fresh page plays the next one.
+  DebugNote(QString("movie %1 cannot be played").arg(show_number_));
+  failed_ = true;
+  ReplacePage();
+}
+
+void WebPlayer::OnPageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status) {
+  DebugNote(QString("the page's process ended (status %1)").arg(int(status)));
+  page_ready_ = false;
+  if (has_window_ && !movie_path_.isEmpty() && !failed_) {
+    // A crash while a movie plays is that movie's doing; a process ended
+    // from outside (killed, out of memory) gets one more try.
+    const bool movies_fault = status == QWebEnginePage::CrashedTerminationStatus || shown_again_;
+    failed_ = movies_fault;
+    shown_again_ = true;
+    show_pending_ = !movies_fault;
+  }
+  ReplacePage();
+}
+
+bool WebPlayer::PageOverMemoryLimit() const {
+  if (options_.page_memory_limit <= 0) return false;
+  const auto resident = pellucid::ResidentMemoryOf(page_->renderProcessPid());
+  return resident && *resident > uint64_t(options_.page_memory_limit);
 }
 
 }  // namespace pellucid::preview

@@ -1,6 +1,11 @@
 // CShockwaveflash1 over a browser view. One view lives from the first
 // CreateIn() to the end; each movie is loaded into it, which takes a
 // fraction of the time a fresh view needs to start.
+//
+// A movie is untrusted, and some break the player they run in: the player
+// gives up, the page's process crashes, or it keeps gigabytes after the movie
+// is gone. The page is then loaded afresh, so the next selection always
+// plays; a movie that fails shows the failure text instead of white.
 #pragma once
 
 #include <QObject>
@@ -9,6 +14,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 #include <memory>
+#include <vector>
 
 #include "app/shockwave_flash.h"
 
@@ -19,9 +25,17 @@ namespace pellucid::preview {
 class PreviewSchemeHandler;
 class PreviewRequestGuard;
 
+// Above this much resident memory the page's process is replaced before the
+// next movie plays, which gives back what the movies before it kept.
+inline constexpr qint64 kDefaultPageMemoryLimit = qint64{512} << 20;
+
 struct WebPlayerOptions {
   QString player_folder;  // holds ruffle.js and the files it loads
   QString renderer;       // the player's renderer ("canvas", ...); empty: its own choice
+  qint64 page_memory_limit = kDefaultPageMemoryLimit;  // bytes; 0: no limit
+  // The movie gets the keyboard (a play window); in the preview the keys
+  // stay with the window.
+  bool movie_takes_keys = false;
 };
 
 class WebPlayer final : public CShockwaveflash1 {
@@ -36,6 +50,10 @@ class WebPlayer final : public CShockwaveflash1 {
   void PutMovie(const QString& path) override;
   void PutBackgroundColor(uint32_t rgb) override;
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void SetFailureText(const QString& text) override { failure_text_ = text; }
+  // Lets the movie load, read-only, the files next to it in `folder` that a
+  // movie loads (see ContainedSideFile), by names relative to itself.
+  void ServeFolder(const QString& folder);
 
   // The page that holds the player, and the view that shows it (null before
   // the first CreateIn()).
@@ -54,6 +72,15 @@ class WebPlayer final : public CShockwaveflash1 {
   // other; they are shown together once control returns to the event loop.
   void ScheduleShow();
   void Show();
+  void OnPageLoaded(bool ok);
+  // The page reports a movie that cannot be played through its title.
+  void OnPageTitle(const QString& title);
+  void OnPageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status);
+  // Makes page_ and loads the player page into it; what happens once it is
+  // loaded follows from show_pending_ and failed_.
+  void MakePage();
+  void ReplacePage();
+  bool PageOverMemoryLimit() const;
 
   WebPlayerOptions options_;
   std::unique_ptr<PreviewSchemeHandler> scheme_;
@@ -61,10 +88,20 @@ class WebPlayer final : public CShockwaveflash1 {
   std::unique_ptr<QWebEngineProfile> profile_;
   QObject show_context_;  // ends pending calls together with this object
   std::unique_ptr<QWebEnginePage> page_;
+  std::vector<QPointer<QWebEnginePage>> retired_pages_;  // replaced, deleted later
   QPointer<QWebEngineView> view_;
   bool page_ready_ = false;
   bool has_window_ = false;
   bool show_pending_ = false;
+  // The current selection cannot be played: its failure text is shown.
+  bool failed_ = false;
+  // The current selection was shown again after the page's process ended.
+  bool shown_again_ = false;
+  // The page was replaced for its memory since the current selection.
+  bool replaced_for_memory_ = false;
+  quint64 show_number_ = 0;
+  QString failure_text_;
+  bool serves_folder_ = false;
   QString movie_path_;
   uint32_t background_ = 0xFFFFFF;
   Zoom zoom_;

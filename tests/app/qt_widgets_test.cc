@@ -7,18 +7,23 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/ex_list_box.h"
 #include "app/folder_dialog.h"
+#include "app/qt_text.h"
 #include "app/quillet_window.h"
 #include "app/widget_window.h"
 #include "lang/lang_catalog.h"
@@ -92,6 +97,26 @@ TEST(ExListBoxTest, ScrollRangeGrowsToTheWidestItemEverAdded) {
   QApplication::processEvents();
   EXPECT_EQ(list.maxExtent(), widest);
   EXPECT_GE(list.horizontalScrollBar()->maximum(), range);
+}
+
+// Each item is as wide as its own text: a label longer than the first one's
+// is not cut, and scrolling to the end shows its last character.
+TEST(ExListBoxTest, LongLabelIsWholeAndScrollingReachesItsEnd) {
+  CExListBox list;
+  list.resize(120, 200);
+  list.show();
+  list.AddItem("d[0].swf");
+  const QString long_label = Q(u"a_very_long_movie_name_that_goes_on[12].swf（已损坏）");
+  list.AddItem(long_label);
+  QApplication::processEvents();
+  QListWidgetItem* item = list.item(1);
+  const int text_width = list.fontMetrics().horizontalAdvance(long_label);
+  EXPECT_GT(list.visualItemRect(item).width(), text_width);
+  list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+  QApplication::processEvents();
+  const QRect rect = list.visualItemRect(item);
+  EXPECT_LE(rect.right(), list.viewport()->width()) << "the end stays out of reach";
+  EXPECT_GE(rect.right(), list.viewport()->width() - list.fontMetrics().averageCharWidth() * 3);
 }
 
 TEST(ExListBoxTest, TooltipIsTheFullTextOfTheNearestItem) {
@@ -384,17 +409,113 @@ TEST_F(MainWindowTest, EnterDoesNothingAndEveryWayOfClosingRemovesTheTemporaryFi
   }
 }
 
-TEST_F(MainWindowTest, CloseDuringAnImportWaitsForItThenEnds) {
+// The language button offers every language by its own name; a choice is
+// saved as Lang.name and speaks at once in the window, its menus and the
+// toolkit's own texts.
+TEST_F(MainWindowTest, LanguageChosenInTheWindowIsSavedAndSpokenAtOnce) {
   UseLanguage("");
+  const auto settings = settings_dir_.path() / "settings.ini";
   QuilletWindow window;
-  window.SetInitialFile(WriteSample());
-  window.show();
-  ASSERT_TRUE(window.workflow().busy());
-  window.close();
-  EXPECT_TRUE(window.isVisible());  // still importing
-  WaitWhileBusy(window);
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_TRUE(temp_.Entries().empty());
+  window.SetSettings(SettingsStore::AtFile(settings));
+  window.InitDialog();
+  auto* button = window.findChild<QToolButton*>("languageButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), Q(u"中文（内置）"));
+  const QList<QAction*> choices = button->menu()->actions();
+  ASSERT_EQ(choices.size(), 2);
+  EXPECT_EQ(choices[1]->text(), "English (translated)");
+
+  const bool has_toolkit_texts =
+      QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm");
+  const struct {
+    int index;
+    QString import, unknown, about, button, setting;
+  } cases[] = {
+      {1, "Import EXE file", "Unknown", "About", "English (translated)", "English (translated)"},
+      {0, Q(u"导入EXE文件"), Q(u"未知"), Q(u"关于"), Q(u"中文（内置）"), "English"},
+  };
+  for (const auto& c : cases) {
+    button->menu()->actions()[c.index]->trigger();
+    EXPECT_EQ(Text(window, "importButton"), c.import);
+    EXPECT_EQ(Text(window, "versionValue"), c.unknown);
+    EXPECT_EQ(window.findChild<QAction*>("aboutAction")->text(), c.about);
+    EXPECT_EQ(button->text(), c.button);
+    EXPECT_EQ(window.windowTitle(), "VelmoraPellucid");
+    EXPECT_EQ(SettingsStore::AtFile(settings).GetString(u"", u"Lang.name", u""),
+              ToUtf16(c.setting));
+    // The toolkit's dialogs speak the same language.
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (has_toolkit_texts) {
+      EXPECT_EQ(cancel == "Cancel", c.index == 1) << cancel.toStdString();
+    }
+  }
+}
+
+// The window opens big enough for a 640 x 480 movie and comes back at the
+// size and place it had when it was closed.
+TEST_F(MainWindowTest, WindowRemembersItsSize) {
+  UseLanguage("");
+  const auto settings = settings_dir_.path() / "settings.ini";
+  {
+    QuilletWindow window;
+    window.SetSettings(SettingsStore::AtFile(settings));
+    window.show();
+    // As big as that takes, or as the screen allows.
+    const QSize preview = window.findChild<QWidget*>("previewArea")->size();
+    const QSize screen = window.screen()->availableSize();
+    EXPECT_TRUE(preview.width() >= 640 || window.width() == screen.width()) << preview.width();
+    EXPECT_TRUE(preview.height() >= 480 || window.height() == screen.height()) << preview.height();
+    window.resize(1000, 720);
+    window.close();
+  }
+  QuilletWindow window;
+  window.SetSettings(SettingsStore::AtFile(settings));
+  EXPECT_EQ(window.size(), QSize(1000, 720));
+}
+
+// The open dialog starts in the last projector's folder and opens a file
+// whose name has no dot, as it is named.
+TEST_F(MainWindowTest, OpenDialogOpensAFileWithoutADot) {
+  UseLanguage("");
+  const auto noext = inputs_.path() / "noext";
+  testing::ProjectorBuilder::WriteFile(noext, {'x'});
+  QuilletWindow window;
+  QString started_in;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    started_in = dialog->directory().absolutePath();
+    dialog->selectFile(QStringLiteral("noext"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  const auto chosen = window.AskOpenFile(inputs_.path());
+  EXPECT_EQ(started_in.toStdString(), inputs_.path().string());
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, noext);
+}
+
+// A close during an import cancels it: the window goes at once, the
+// temporary files once the scan is back, whether the window stays or is
+// destroyed in the meantime.
+TEST_F(MainWindowTest, CloseDuringAnImportCancelsItAndTheWindowGoesAtOnce) {
+  UseLanguage("");
+  const auto sample = WriteSample();
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed);
+    auto window = std::make_unique<QuilletWindow>();
+    window->SetInitialFile(sample);
+    window->show();
+    ASSERT_TRUE(window->workflow().busy());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    if (destroyed) {
+      window.reset();
+    } else {
+      WaitWhileBusy(*window);
+      EXPECT_TRUE(window->list()->count() == 0);
+    }
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
 }
 
 }  // namespace

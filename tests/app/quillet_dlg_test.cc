@@ -4,9 +4,11 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "app/command_line.h"
+#include "core/output_folder.h"
 #include "core/rar_projector.h"
 #include "lang/builtin_texts.h"
 #include "lang/format_text.h"
@@ -131,6 +133,7 @@ TEST_F(QuilletDlgTest, InitialisationTranslatesDisablesExtractAndShowsUnknown) {
   EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
   EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
   EXPECT_TRUE(view_.items.empty());
+  EXPECT_EQ(view_.preview_failure_text, u"无法播放此影片。");
 }
 
 TEST_F(QuilletDlgTest, ButtonImportListsCheckedMoviesSelectsFirstAndProposesFolder) {
@@ -158,6 +161,22 @@ TEST_F(QuilletDlgTest, ButtonImportListsCheckedMoviesSelectsFirstAndProposesFold
             (std::vector<std::string>{"create", "movie " + dlg_.movies()[0].temp_path.string(),
                                       "background 16777215", "zoom 0 0 8000 6000"}));
   EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(QuilletDlgTest, PlayOpensTheSelectedMovieAtItsFrameSizeWithItsFolder) {
+  dlg_.OnPlay();  // nothing listed: nothing to play
+  EXPECT_TRUE(view_.played.empty());
+  const auto input = WriteProjector("demo.exe", {Movie("FWS"), Movie("CWS")});
+  Import(input);
+  view_.selection = 1;
+  dlg_.OnMovieSelChange();
+  dlg_.OnPlay();
+  ASSERT_EQ(view_.played.size(), 1u);
+  EXPECT_EQ(view_.played[0].movie, dlg_.movies()[1].temp_path);
+  EXPECT_EQ(view_.played[0].label, u"demo[1].swf");
+  EXPECT_EQ(view_.played[0].width_px, 400);
+  EXPECT_EQ(view_.played[0].height_px, 300);
+  EXPECT_EQ(view_.played[0].folder, inputs_.path());
 }
 
 TEST_F(QuilletDlgTest, LabelsAndProposedFolderFollowTheFileName) {
@@ -249,24 +268,25 @@ TEST_F(QuilletDlgTest, FactsComeFromTheHeader) {
   }
 }
 
-TEST_F(QuilletDlgTest, ImportThatFindsNothingSaysSoAndEndsThePreview) {
+// A load that found nothing shows nothing: no facts of the file before, no
+// preview, nothing to extract.
+TEST_F(QuilletDlgTest, ImportThatFindsNothingSaysSoAndClearsFactsAndPreview) {
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
   ASSERT_TRUE(view_.preview_open);
-  const auto facts = Facts();
   Import(WriteProjector("empty.exe", {}));
   ASSERT_EQ(boxes_.shown.size(), 1u);
   EXPECT_EQ(boxes_.shown[0].text, Text(kIdsNoMovieFound));
   EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
   EXPECT_FALSE(view_.preview_open);
   EXPECT_TRUE(view_.items.empty());
-  // What the last load showed stays.
-  EXPECT_TRUE(view_.enabled[Control::kExtractButton]);
-  EXPECT_EQ(Facts(), facts);
+  EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
+  EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
+  // The folder and the file of the last load stay.
   EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / "demo"));
   EXPECT_EQ(dlg_.current_file(), inputs_.path() / "demo.exe");
-  // Extracting an empty list copies nothing and says it is done.
+  // Extracting an empty list copies nothing and says so.
   dlg_.OnExtract();
-  EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
+  EXPECT_EQ(boxes_.shown.back().text, Text(kIdsNothingExtracted));
   EXPECT_FALSE(std::filesystem::exists(inputs_.path() / "demo"));
 }
 
@@ -304,12 +324,14 @@ TEST_F(QuilletDlgTest, ExtractionWritesTheCheckedMoviesOnly) {
   EXPECT_FALSE(std::filesystem::exists(out / "demo[1].swf"));
   EXPECT_EQ(ProjectorBuilder::ReadFile(out / "demo[2].swf").at(0), 'C');
 
+  // Nothing checked: nothing is written, and the window says so.
   boxes_.shown.clear();
   for (auto& item : view_.items) item.checked = false;
   std::filesystem::remove_all(out);
   dlg_.OnExtract();
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].text, Text(kIdsExtracted));
+  EXPECT_EQ(boxes_.shown[0].text, Text(kIdsNothingExtracted));
+  EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -326,8 +348,7 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
   } cases[] = {
       {inputs_.path() / "yes", MessageAnswer::kYes, true, u""},
       {inputs_.path() / "no", MessageAnswer::kNo, false, u""},
-      {"relative/out", MessageAnswer::kYes, false, u"Not a directory"},
-      {inputs_.path() / "a//b", MessageAnswer::kYes, false, u"Not a directory"},
+      {inputs_.path().native() + "//a//b", MessageAnswer::kYes, true, u""},
       {inputs_.path() / "file", MessageAnswer::kYes, false, u"File exists"},
   };
   for (const auto& c : cases) {
@@ -351,6 +372,77 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
     }
   }
   boxes_.answer = MessageAnswer::kYes;
+}
+
+// What a user types into the folder field: "~" is the home folder, a
+// relative path starts at the opened projector's folder.
+TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home ? old_home : "";
+  const auto home = inputs_.path() / "home";
+  std::filesystem::create_directory(home);
+  ::setenv("HOME", home.c_str(), 1);
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  boxes_.answer = MessageAnswer::kYes;
+  const struct {
+    std::u16string typed;
+    std::filesystem::path written;  // empty: refused
+  } cases[] = {
+      {u"~", home / "demo[0].swf"},
+      {u"~/out/a", home / "out" / "a" / "demo[0].swf"},
+      {u"rel/out", inputs_.path() / "rel" / "out" / "demo[0].swf"},
+      {u"~other/out", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.typed));
+    boxes_.shown.clear();
+    view_.SetControlText(Control::kOutputFolder, c.typed);
+    dlg_.OnExtract();
+    ASSERT_FALSE(boxes_.shown.empty());
+    if (c.written.empty()) {
+      ASSERT_EQ(boxes_.shown.size(), 1u);
+      EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsFolderNotAbsolute), {c.typed}));
+      EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kError);
+      continue;
+    }
+    EXPECT_TRUE(std::filesystem::exists(c.written));
+    EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
+    if (boxes_.shown.size() == 2) {  // asked first, with the folder it means
+      EXPECT_EQ(boxes_.shown[0].text,
+                FormatText(Text(kIdsCreateFolderQuestion), {PathToUtf16(c.written.parent_path())}));
+    }
+  }
+  if (old_home) {
+    ::setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+}
+
+// The proposed folder keeps the projector's name byte for byte, whatever
+// its encoding; control characters, which no folder path may hold, become
+// "_" as in the command line.
+TEST_F(QuilletDlgTest, ProposedFolderKeepsTheNamesBytesAndIsAlwaysAccepted) {
+  const struct {
+    std::string file, folder, label;
+  } cases[] = {
+      {"d\xe9mo.exe", "d\xe9mo", "d\xe9mo[0].swf"},
+      {"ctl\x01na\tme.exe", "ctl_na_me", "ctl\x01na\tme[0].swf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Import(WriteProjector(c.file, {Movie("FWS")}));
+    const auto proposed = PathFromEditableText(OutputFolder());
+    EXPECT_EQ(proposed, inputs_.path() / c.folder);
+    EXPECT_TRUE(IsValidFolderPath(proposed));
+    boxes_.shown.clear();
+    boxes_.answer = MessageAnswer::kYes;
+    dlg_.OnExtract();
+    EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
+    EXPECT_TRUE(std::filesystem::exists(inputs_.path() / c.folder / c.label));
+  }
+  // Nothing was made under a name that lost its bytes.
+  EXPECT_FALSE(std::filesystem::exists(inputs_.path() / "d\xef\xbf\xbdmo"));
 }
 
 // Fails every copy with a chosen cause.
@@ -403,6 +495,21 @@ TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites
                 FileErrorReportText(FileErrorCause::kDiskFull, PathToUtf16(out / "demo[1].swf")));
 }
 
+// A folder that refuses the copy is named with the movie's own target path
+// and the cause, never with the hidden name the copy is first written under.
+TEST_F(QuilletDlgTest, CopyRefusedByTheFolderNamesTheTarget) {
+  const std::filesystem::path refusing = "/sys";  // refuses new files, even to root
+  if (!std::filesystem::is_directory(refusing)) GTEST_SKIP() << "no /sys here";
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  view_.SetControlText(Control::kOutputFolder, u"/sys");
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  const std::u16string& text = boxes_.shown[0].text;
+  EXPECT_EQ(text, u"下列影片没有写入：\r\ndemo[0].swf: " +
+                      FileErrorReportText(FileErrorCause::kAccessDenied, u"/sys/demo[0].swf"));
+  EXPECT_EQ(text.find(u".part"), std::u16string::npos);
+}
+
 TEST_F(QuilletDlgTest, FileErrorOfTheScanIsReportedAndTheWindowGoesOn) {
   const auto first = WriteProjector("demo.exe", {Movie("FWS")});
   Import(first);
@@ -450,29 +557,44 @@ TEST_F(QuilletDlgTest, RarPackagedProjectorGivesItsMoviesWhicheverWayItIsOpened)
   EXPECT_EQ(started_view.items.size(), 2u) << "command line";
 }
 
-TEST_F(QuilletDlgTest, DropAndStartUpLoadTheFirstFileQuietly) {
+// A drop and the start-up file show what they loaded as the button does:
+// the first movie selected, its facts and its preview; a file without
+// movies leaves nothing of the one before on show. Neither says anything.
+TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieQuietly) {
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
-  const auto calls = view_.preview_calls;
-  const auto facts = Facts();
-  const auto first = WriteProjector("first.exe", {Movie("FWS"), Movie("FWS")});
+  const auto first =
+      WriteProjector("first.exe", {BuildSwfMovie(Spec("FWS", 4000, 2000)), Movie("FWS")});
   dlg_.OnDropFiles(
       {first, WriteProjector("second.exe", {Movie("FWS")}), inputs_.path() / "third.exe"});
   EXPECT_EQ(ItemTexts(), (std::vector<std::u16string>{u"first[0].swf", u"first[1].swf"}));
-  EXPECT_EQ(view_.selection, -1);
-  EXPECT_EQ(view_.preview_calls, calls);  // the previous preview plays on
-  EXPECT_EQ(Facts(), facts);
+  EXPECT_EQ(view_.selection, 0);
+  ASSERT_GE(view_.preview_calls.size(), 3u);
+  EXPECT_EQ(view_.preview_calls.end()[-3], "movie " + dlg_.movies()[0].temp_path.string());
+  EXPECT_EQ(view_.preview_calls.back(), "zoom 0 0 4000 2000");
+  EXPECT_EQ(Facts().at(3), u"200x100");
 
   dlg_.OnDropFiles({WriteProjector("nothing.exe", {})});
-  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_FALSE(view_.preview_open);
+  EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
+  EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
   dlg_.OnDropFiles({inputs_.path() / "missing.exe"});
   EXPECT_TRUE(boxes_.shown.empty());
 
   RecordingView started_view;
   CQuilletDlg started(started_view);
-  started.SetInitialFile(inputs_.path() / "missing.exe");
+  started.SetInitialFile(first);
   started.OnInitDialog();
-  EXPECT_TRUE(started_view.pending.empty());
-  EXPECT_TRUE(started_view.items.empty());
+  EXPECT_EQ(started_view.selection, 0);
+  EXPECT_TRUE(started_view.preview_open);
+  EXPECT_EQ(started_view.GetControlText(Control::kFrameSizeValue), u"200x100");
+
+  RecordingView missing_view;
+  CQuilletDlg missing(missing_view);
+  missing.SetInitialFile(inputs_.path() / "missing.exe");
+  missing.OnInitDialog();
+  EXPECT_TRUE(missing_view.pending.empty());
+  EXPECT_TRUE(missing_view.items.empty());
+  EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(QuilletDlgTest, ClosingRemovesTheTemporaryMovies) {
@@ -508,6 +630,67 @@ TEST_F(QuilletDlgTest, WhileAnImportRunsNothingElseStartsAndACloseWaitsForIt) {
   EXPECT_EQ(view_.ended, 1);
   EXPECT_TRUE(temp_.Entries().empty());
   EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// A close during a scan stops it at its next step: the scan writes no
+// further movie, and the window ends as soon as the scan is back.
+TEST_F(QuilletDlgTest, CloseDuringAScanCancelsIt) {
+  std::vector<std::vector<uint8_t>> movies(20, Movie("CWS"));
+  view_.run_work_at_once = false;
+  Import(WriteProjector("demo.exe", movies));
+  ASSERT_EQ(view_.pending.size(), 1u);
+  EXPECT_FALSE(dlg_.OnClose());
+  view_.pending.front().first();         // the scan runs after the close
+  EXPECT_TRUE(temp_.Entries().empty());  // and stopped before any movie
+  view_.pending.front().second();
+  view_.pending.clear();
+  EXPECT_EQ(view_.ended, 1);
+  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_TRUE(view_.items.empty());
+}
+
+// While a scan runs the window hears how far it is: bytes of the file and
+// the movies found so far.
+TEST_F(QuilletDlgTest, ScanReportsItsProgressToTheWindow) {
+  const auto input = WriteProjector("demo.exe", {Movie("FWS"), Movie("FWS")});
+  Import(input);
+  ASSERT_FALSE(view_.progress.empty());
+  const auto size = std::filesystem::file_size(input);
+  for (const auto& report : view_.progress) {
+    EXPECT_EQ(report.total, size);
+    EXPECT_LE(report.done, size);
+    EXPECT_TRUE(report.status == Text(kIdsReading) ||
+                report.status.rfind(u"正在扫描……已找到 ", 0) == 0)
+        << Utf16ToUtf8(report.status);
+  }
+}
+
+// The open dialog starts in the folder of the last projector, remembered
+// across runs; the folder chooser at the output folder.
+TEST_F(QuilletDlgTest, ChoosersStartWhereTheUserWasLast) {
+  const auto settings = inputs_.path() / "settings.ini";
+  const auto games = inputs_.path() / "games";
+  std::filesystem::create_directory(games);
+  const auto input = WriteProjector("games/demo.exe", {Movie("FWS")});
+  {
+    RecordingView view;
+    CQuilletDlg dlg(view);
+    dlg.SetSettings(SettingsStore::AtFile(settings));
+    dlg.OnInitDialog();
+    dlg.OnDropFiles({input});
+    view.file_to_open.reset();
+    dlg.OnImport();
+    EXPECT_EQ(view.open_started_in, games);
+    view.SetControlText(Control::kOutputFolder, u"/some/out");
+    dlg.OnBrowse();
+    EXPECT_EQ(view.chooser_started_at, "/some/out");
+  }
+  RecordingView view;
+  CQuilletDlg dlg(view);
+  dlg.SetSettings(SettingsStore::AtFile(settings));
+  dlg.OnInitDialog();
+  dlg.OnImport();
+  EXPECT_EQ(view.open_started_in, games);
 }
 
 TEST_F(QuilletDlgTest, ImportThatNeverReturnsToTheWindowLeavesNoFiles) {
@@ -615,6 +798,43 @@ TEST_F(QuilletDlgTest, FolderButtonAndAbout) {
   EXPECT_EQ(OutputFolder(), u"/chosen/out");
   dlg_.OnAbout();
   EXPECT_EQ(view_.about_shown, 1);
+}
+
+// The language chooser offers the built-in texts and the catalogue's
+// languages by their own names; a choice is saved as Lang.name and the
+// window speaks it at once: its own texts, those the workflow put in, and
+// the toolkit's.
+TEST_F(QuilletDlgTest, LanguageChoiceIsSavedAndTheWindowSpeaksItAtOnce) {
+  const auto settings = inputs_.path() / "settings.ini";
+  ForgetLangCatalogSource();
+  SetLangCatalogSource(
+      {std::filesystem::path(PELLUCID_SOURCE_DIR) / "", SettingsStore::AtFile(settings)});
+  dlg_.SetSettings(SettingsStore::AtFile(settings));
+  dlg_.OnInitDialog();
+  EXPECT_EQ(view_.language_names,
+            (std::vector<std::u16string>{u"中文（内置）", u"English (translated)"}));
+  EXPECT_EQ(view_.current_language, 0);
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+
+  const struct {
+    int index;
+    std::u16string setting, locale, about, compression;
+  } cases[] = {
+      {1, u"English (translated)", u"en", u"About", u"No"},
+      {0, u"English", u"zh_CN", u"关于", u"否"},  // the name that stands for the built-in texts
+  };
+  int translations = view_.translations;
+  for (const auto& c : cases) {
+    dlg_.OnLanguageChosen(c.index);
+    EXPECT_EQ(SettingsStore::AtFile(settings).GetString(u"", u"Lang.name", u""), c.setting);
+    EXPECT_EQ(view_.translations, ++translations);
+    EXPECT_EQ(view_.current_language, c.index);
+    EXPECT_EQ(view_.toolkit_locale, c.locale);
+    EXPECT_EQ(view_.about_command, c.about);
+    EXPECT_EQ(view_.GetControlText(Control::kCompressionValue), c.compression);
+    EXPECT_EQ(LoadTranslatedString(kIdsAbout), c.about);
+  }
+  EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST(CommandLineTest, FirstNonSwitchArgumentWithSpacesRestored) {

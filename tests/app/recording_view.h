@@ -42,6 +42,7 @@ class RecordingView final : public QuilletView {
   int ListGetCurSel() const override { return selection; }
   void ListSetCurSel(int index) override { selection = index; }
   std::u16string ListGetText(int index) const override { return items.at(index).text; }
+  void ListSetText(int index, std::u16string_view text) override { items.at(index).text = text; }
 
   void SetControlText(Control control, std::u16string_view text) override {
     texts[control] = std::u16string(text);
@@ -63,11 +64,25 @@ class RecordingView final : public QuilletView {
     items_at_message.push_back(items.size());
     return GetMessageBoxes().Show(text, buttons, icon);
   }
-  std::optional<std::filesystem::path> AskOpenFile() override { return file_to_open; }
-  std::optional<std::filesystem::path> ChooseFolder() override { return folder_to_choose; }
+  std::optional<std::filesystem::path> AskOpenFile(const std::filesystem::path& start) override {
+    open_started_in = start;
+    return file_to_open;
+  }
+  std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override {
+    chooser_started_at = start;
+    return folder_to_choose;
+  }
   void ShowAbout() override { ++about_shown; }
   void AddAboutCommand(std::u16string_view text) override { about_command = text; }
   void TranslateWindowTexts() override { ++translations; }
+  void SetLanguageChoices(const std::vector<std::u16string>& names, int current) override {
+    language_names = names;
+    current_language = current;
+  }
+  void UseLanguage(std::u16string_view locale, std::u16string_view application_name) override {
+    toolkit_locale = locale;
+    caption = application_name;
+  }
 
   bool PreviewHasWindow() const override { return preview_open; }
   void PreviewDestroy() override {
@@ -88,10 +103,26 @@ class RecordingView final : public QuilletView {
     preview_calls.push_back("zoom " + std::to_string(l) + " " + std::to_string(t) + " " +
                             std::to_string(r) + " " + std::to_string(b));
   }
+  void PreviewSetFailureText(std::u16string_view text) override { preview_failure_text = text; }
+  void PlayMovie(const std::filesystem::path& movie, std::u16string_view label, int width_px,
+                 int height_px, const std::filesystem::path& folder) override {
+    played.push_back({movie, std::u16string(label), width_px, height_px, folder});
+  }
 
   void SetBusy(bool is_busy, std::u16string_view status) override {
     busy = is_busy;
     busy_status = status;
+  }
+  void SetProgress(uint64_t done, uint64_t total, std::u16string_view status) override {
+    progress.push_back({done, total, std::u16string(status)});
+  }
+  // Posted tasks wait for RunPostedTasks; the work they report on is done
+  // on the test's own thread.
+  void PostToWindow(std::function<void()> task) override { posted.push_back(std::move(task)); }
+  void RunPostedTasks() {
+    auto tasks = std::move(posted);
+    posted.clear();
+    for (auto& task : tasks) task();
   }
   void RunInBackground(std::function<void()> work, std::function<void()> done) override {
     pending.push_back({std::move(work), std::move(done)});
@@ -102,6 +133,7 @@ class RecordingView final : public QuilletView {
       auto job = std::move(pending.front());
       pending.erase(pending.begin());
       job.first();
+      RunPostedTasks();
       job.second();
     }
   }
@@ -119,11 +151,31 @@ class RecordingView final : public QuilletView {
   std::map<Control, bool> checks;
   std::optional<std::filesystem::path> file_to_open;
   std::optional<std::filesystem::path> folder_to_choose;
+  std::filesystem::path open_started_in;
+  std::filesystem::path chooser_started_at;
+  std::vector<std::u16string> language_names;
+  int current_language = -1;
+  std::u16string toolkit_locale;
+  std::u16string caption;
+  struct Progress {
+    uint64_t done, total;
+    std::u16string status;
+  };
+  std::vector<Progress> progress;
+  std::vector<std::function<void()>> posted;
   int about_shown = 0;
   std::u16string about_command;
   int translations = 0;
   bool preview_open = false;
   std::vector<std::string> preview_calls;
+  std::u16string preview_failure_text;
+  struct Played {
+    std::filesystem::path movie;
+    std::u16string label;
+    int width_px = 0, height_px = 0;
+    std::filesystem::path folder;
+  };
+  std::vector<Played> played;
   bool busy = false;
   std::u16string busy_status;
   bool run_work_at_once = true;

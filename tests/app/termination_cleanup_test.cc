@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/temp_files.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -29,6 +31,28 @@ TEST(TerminationCleanupTest, EndingSignalsRemoveTheTemporaryFiles) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
     EXPECT_TRUE(temp.Entries().empty()) << signal_number;
   }
+}
+
+// The toolkit answers a lost display (the X server gone, a dropped
+// forwarded connection) with exit(1) from its event loop, on whatever the
+// program was doing: the files go then as well.
+TEST(TerminationCleanupTest, ExitOnALostDisplayRemovesTheTemporaryFiles) {
+  testing::ScopedTempDir temp;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallTerminationCleanup();
+    // The first temporary file comes long after the start, as in the
+    // program: whatever it sets up then must still be there at the exit.
+    CreateTempFile("~tmp", "swf");
+    CreateTempFile("~tmp", "swf");
+    std::exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(temp.Entries().empty());
 }
 
 }  // namespace

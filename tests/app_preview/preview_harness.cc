@@ -1,9 +1,12 @@
 // A manual harness: shows the preview player with one movie in a window.
 // Usage: preview_harness MOVIE [SCREENSHOT.png [NEXT_MOVIE]]
+//        preview_harness --selections N MOVIE NEXT_MOVIE
 // With a screenshot path it waits until the movie draws, saves the window's
 // picture and exits; it prints how long the movie took to show. With a next
 // movie it then selects that one the way the window does and prints how long
-// the picture took to change.
+// the picture took to change. With --selections it selects the two movies in
+// turn N times, each until it draws, and prints the resident memory of the
+// program and of the page's process before and after.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,10 +15,28 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "app/preview/player_preview.h"
 #include "app/preview/web_player.h"
+#include "platform/process_memory.h"
 #include "tests/app_preview/preview_test_support.h"
+
+namespace {
+
+double MiB(std::optional<uint64_t> bytes) {
+  return bytes ? double(*bytes) / (1 << 20) : -1;
+}
+
+void PrintMemory(const char* when, const pellucid::preview::WebPlayer& player) {
+  std::printf("%s: program %.1f MiB, page %.1f MiB\n", when,
+              MiB(pellucid::ResidentMemoryOf(QCoreApplication::applicationPid())),
+              MiB(pellucid::ResidentMemoryOf(player.Page()->renderProcessPid())));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -24,6 +45,9 @@ int main(int argc, char** argv) {
   }
   PreparePlayerPreviewBeforeApplication();
   QApplication app(argc, argv);
+  const bool selections = std::strcmp(argv[1], "--selections") == 0 && argc == 5;
+  const int selection_count = selections ? std::atoi(argv[2]) : 0;
+  if (selections) argv += 2, argc -= 2;
   const QString movie = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
 
   QWidget window;
@@ -48,6 +72,20 @@ int main(int argc, char** argv) {
     player.SetZoomRect(0, 0, 8000, 6000);
   };
   select(movie);
+  if (selections) {
+    const QString movies[] = {movie, QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()};
+    auto drawn = [&] { return pellucid::testing::ColourCount(area->grab().toImage()) > 2; };
+    if (!QTest::qWaitFor(drawn, 60000)) return 1;
+    PrintMemory("first movie", player);
+    for (int i = 0; i < selection_count; ++i) {
+      select(movies[(i + 1) % 2]);
+      QTest::qWait(50);  // the white of the selection shows before the movie draws
+      if (!QTest::qWaitFor(drawn, 60000)) return 1;
+    }
+    QTest::qWait(2000);
+    PrintMemory(qPrintable(QString("after %1 selections").arg(selection_count)), player);
+    return 0;
+  }
   if (argc < 3) return app.exec();
 
   const bool shown = QTest::qWaitFor(

@@ -1,9 +1,13 @@
 // The preview player in a real browser view, drawn off screen: movies play,
-// a new selection replaces the movie, closing the window leaves white, and
-// the page reads nothing but its own files and the current movie.
+// a new selection replaces the movie, closing the window leaves white, the
+// page reads nothing but its own files and the current movie, and no movie
+// breaks the preview, writes the clipboard or keeps the keyboard.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -16,6 +20,7 @@
 #include "app/preview/player_preview.h"
 #include "app/preview/web_player.h"
 #include "tests/app_preview/preview_test_support.h"
+#include "tests/app_preview/scripted_movies.h"
 #include "tests/testing/input_path.h"
 
 namespace {
@@ -33,6 +38,9 @@ constexpr int kDrawnPixels = 5000;
 
 const QColor kRed(0xD0, 0x30, 0x30), kYellow(0xF0, 0xD0, 0x20);
 const QColor kBlue(0x20, 0x60, 0xC0), kGreen(0x30, 0xA0, 0x40);
+// The failure text is drawn in this grey.
+const QColor kMessageGrey(0x40, 0x40, 0x40);
+constexpr char kFailureText[] = "This movie cannot be played.";
 
 TEST(PlayerPreviewFactory, WithoutThePlayerFilesGivesNoPlayerAndSaysNothing) {
   // The test program's folder has no "player" folder beside it.
@@ -67,6 +75,7 @@ class WebPlayerTest : public ::testing::Test {
     layout->addWidget(list_);
     layout->addWidget(area_);
     player_.PrepareIn(area_);  // as the program's window does
+    player_.SetFailureText(kFailureText);
     window_.show();
     window_.activateWindow();
     list_->setFocus();
@@ -74,6 +83,7 @@ class WebPlayerTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::remove(red_yellow_);
     std::filesystem::remove(blue_green_);
+    for (const auto& path : extra_movies_) std::filesystem::remove(path);
   }
 
   // What the window does for a selection.
@@ -86,6 +96,31 @@ class WebPlayerTest : public ::testing::Test {
   }
 
   QImage Screen() { return area_->grab().toImage(); }
+
+  bool WaitUntilCovered(QColor colour) {
+    return QTest::qWaitFor([&] { return PixelsNear(Screen(), colour) > 400 * 300 / 2; },
+                           kShowTimeoutMs);
+  }
+
+  // Glyphs of the failure text: a few hundred pixels of its grey.
+  bool WaitUntilFailureTextShows() {
+    return QTest::qWaitFor([&] { return PixelsNear(Screen(), kMessageGrey) > 40; }, kShowTimeoutMs);
+  }
+
+  std::filesystem::path WriteMovie(const char* name, const std::vector<uint8_t>& bytes) {
+    const auto path = UniqueInputPath(name);
+    WriteFile(path, bytes);
+    extra_movies_.push_back(path);
+    return path;
+  }
+
+  // A click in the middle of the movie, where a user would click.
+  void ClickMovie() {
+    QWidget* target = player_.View()->focusProxy() ? player_.View()->focusProxy() : player_.View();
+    const QPoint middle = target->rect().center();
+    QTest::mousePress(target, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, middle, 50);
+  }
 
   bool WaitUntilShown(QColor first, QColor second) {
     return QTest::qWaitFor(
@@ -110,6 +145,7 @@ class WebPlayerTest : public ::testing::Test {
   }
 
   std::filesystem::path red_yellow_, blue_green_;
+  std::vector<std::filesystem::path> extra_movies_;
   QWidget window_;
   QListWidget* list_ = nullptr;
   QWidget* area_ = nullptr;
@@ -242,6 +278,105 @@ TEST_F(WebPlayerTest, PageReadsOnlyItsOwnFilesAndTheCurrentMovie) {
         << c.url.toStdString();
   }
   EXPECT_EQ(RunInPage("window.open('pellucid://player/player.html') === null").toBool(), true);
+}
+
+TEST_F(WebPlayerTest, AMovieThatBreaksItsPlayerShowsTheFailureTextAndTheNextMoviePlays) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> movie;
+  } cases[] = {
+      // The player gives up on the movie (it cannot hold the bitmap).
+      {"huge-bitmap.swf", pellucid::testing::HugeBitmapMovie()},
+      // The page's process crashes drawing it.
+      {"nested-sprites.swf", pellucid::testing::NestedSpritesMovie(1500)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(WriteMovie(c.name, c.movie));
+    ASSERT_TRUE(WaitUntilFailureTextShows());
+    Select(red_yellow_);
+    ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+    EXPECT_EQ(PixelsNear(Screen(), kMessageGrey), 0);
+  }
+}
+
+TEST_F(WebPlayerTest, AnEndedPageProcessIsReplacedAndTheMovieShownAgainUnlessItCrashed) {
+  const struct {
+    int signal;
+    bool shown_again;  // else the failure text shows
+  } cases[] = {
+      {SIGKILL, true},   // ended from outside (a user, the out-of-memory killer)
+      {SIGSEGV, false},  // a crash, which the movie playing in it caused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    Select(red_yellow_);
+    ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+    const qint64 ended = player_.Page()->renderProcessPid();
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::kill(pid_t(ended), c.signal), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const qint64 now = player_.Page()->renderProcessPid();
+          return now > 0 && now != ended;
+        },
+        kShowTimeoutMs));
+    if (c.shown_again) {
+      ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+      EXPECT_EQ(PixelsNear(Screen(), kMessageGrey), 0);
+    } else {
+      ASSERT_TRUE(WaitUntilFailureTextShows());
+      EXPECT_EQ(PixelsNear(Screen(), kRed), 0);
+    }
+  }
+}
+
+TEST_F(WebPlayerTest, AClickInTheMovieLeavesTheClipboardAndTheKeysAlone) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText("the user's text");
+  if (clipboard->supportsSelection()) clipboard->setText("the user's pick", QClipboard::Selection);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  ASSERT_EQ(QApplication::focusWidget(), list_);
+  // On a click the movie asks for its text on the clipboard, then turns
+  // from blue to green.
+  Select(WriteMovie("clipboard.swf",
+                    pellucid::testing::ClipboardOnClickMovie("the movie's text", kBlue, kGreen)));
+  ASSERT_TRUE(WaitUntilCovered(kBlue));
+  ClickMovie();
+  ASSERT_TRUE(WaitUntilCovered(kGreen));
+  // A clipboard write travels from the page's process to the program's; one
+  // asked for before the colour changed has arrived by now.
+  QTest::qWait(1000);
+  EXPECT_EQ(clipboard->text().toStdString(), "the user's text");
+  if (clipboard->supportsSelection()) {
+    EXPECT_EQ(clipboard->text(QClipboard::Selection).toStdString(), "the user's pick");
+  }
+  // Esc and Down stay the window's.
+  EXPECT_EQ(QApplication::focusWidget(), list_);
+}
+
+TEST_F(WebPlayerTest, APageOverItsMemoryLimitIsReplacedBeforeTheNextMovie) {
+  const struct {
+    qint64 limit;
+    bool replaced;
+  } cases[] = {{1, true}, {pellucid::preview::kDefaultPageMemoryLimit, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    pellucid::preview::WebPlayer player({PELLUCID_PLAYER_DIR, "canvas", c.limit});
+    player.PrepareIn(area_);
+    auto select = [&](const std::filesystem::path& movie) {
+      player.DestroyWindow();
+      ASSERT_TRUE(player.CreateIn(area_));
+      player.PutMovie(QString::fromStdString(movie.string()));
+      player.SetZoomRect(0, 0, 8000, 6000);
+    };
+    select(red_yellow_);
+    ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+    const QWebEnginePage* first_page = player.Page();
+    select(blue_green_);
+    ASSERT_TRUE(WaitUntilShown(kBlue, kGreen));
+    EXPECT_EQ(player.Page() != first_page, c.replaced);
+  }
 }
 
 }  // namespace

@@ -28,11 +28,32 @@ TEST(FolderPathSyntaxTest, WindowsRule) {
 
 TEST(FolderPathSyntaxTest, PosixRule) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"/", true},      {"/out", true},   {"/out/new/", true}, {"/a:b?*", true},
-      {"out", false},   {"", false},      {"//x", false},      {"/a//b", false},
-      {"/a\tb", false}, {"/a\nb", false}, {"./x", false},
+      {"/", true},      {"/out", true},     {"/out/new/", true}, {"/a:b?*", true}, {"//x", true},
+      {"/a//b", true},  {"/a///b//", true}, {"out", false},      {"", false},      {"/a\tb", false},
+      {"/a\nb", false}, {"./x", false},     {"~/x", false},
   };
   for (const auto& [path, valid] : cases) EXPECT_EQ(IsValidPosixFolderPath(path), valid) << path;
+}
+
+TEST(ResolveTypedFolderTest, HomeAndRelativePathsBecomeAbsolute) {
+  const struct {
+    std::string typed, home, base, expected;
+  } cases[] = {
+      {"/abs/out", "/home/me", "/games", "/abs/out"},
+      {"~", "/home/me", "/games", "/home/me"},
+      {"~/", "/home/me", "/games", "/home/me"},
+      {"~/out/a", "/home/me", "/games", "/home/me/out/a"},
+      {"out", "/home/me", "/games", "/games/out"},
+      {"../out", "/home/me", "/games/x", "/games/x/../out"},
+      {"./~/x", "/home/me", "/games", "/games/./~/x"},
+      {"out", "/home/me", "", ""},  // nothing opened: no folder to start from
+      {"~/out", "", "/games", ""},  // no home
+      {"~other/out", "/home/me", "/games", ""},
+      {"", "/home/me", "/games", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveTypedFolder(c.typed, c.home, c.base).native(), c.expected) << c.typed;
+  }
 }
 
 class OutputFolderTest : public ::testing::Test {
@@ -45,6 +66,9 @@ TEST_F(OutputFolderTest, CreatesEveryMissingFolderOfTheChain) {
   EXPECT_TRUE(CreateFolderChain(deep.string() + "/"));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
   EXPECT_TRUE(CreateFolderChain(deep));  // all there already
+  const auto doubled = dir_.path().native() + "//doubled///x";
+  EXPECT_TRUE(CreateFolderChain(doubled));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "doubled" / "x"));
 }
 
 TEST_F(OutputFolderTest, ChainFailsWithTheReasonInTheLastError) {

@@ -316,3 +316,92 @@ TEST_F(ProjectorImportTest, WrittenBudgetCountsTheExactCopies) {
 
 }  // namespace
 }  // namespace pellucid
+
+namespace pellucid {
+namespace {
+
+// An import is told to stop by its caller (a window closed mid-scan): it
+// stops at its next step, in the read, between candidates or between
+// archive members, keeping only what it found, and says it was cancelled.
+// Until then it reports how far it is, in bytes of the input.
+class ImportCancelTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_TRUE(temp_.Entries().empty()) << "temporary files left behind";
+    std::filesystem::remove_all(input_);
+  }
+
+  std::filesystem::path input_ = testing::UniqueInputPath("input.exe");
+  ScopedTempDir temp_;
+};
+
+TEST_F(ImportCancelTest, StopsAtTheNextStepOnceCancelled) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } inputs[] = {
+      {"plain",
+       [] {
+         ProjectorBuilder projector;
+         for (int i = 0; i < 6; ++i) projector.Append(Movie(i % 2 ? "CWS" : "FWS", 2));
+         return projector.bytes();
+       }()},
+      {"rar",
+       [] {
+         std::vector<rar_writer::MemberInput> members;
+         for (int i = 0; i < 6; ++i) {
+           members.push_back(
+               {"m" + std::to_string(i) + ".swf", testing::MemberDataWith(Movie("FWS", 2))});
+         }
+         ProjectorBuilder projector(kRarStubSize);
+         projector.Append(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));
+         return projector.bytes();
+       }()},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.what);
+    ProjectorBuilder::WriteFile(input_, input.bytes);
+    // Whole: every report within the file, reading before scanning.
+    std::vector<ImportProgress> reports;
+    ImportOptions options;
+    options.recompression_workers = 0;
+    options.progress = [&](const ImportProgress& progress) { reports.push_back(progress); };
+    ImportResult whole = ImportProjector(input_, options);
+    ASSERT_EQ(whole.movies.size(), 6u);
+    EXPECT_TRUE(whole.complete());
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front().stage, ImportProgress::Stage::kReading);
+    EXPECT_EQ(reports.back().stage, ImportProgress::Stage::kScanning);
+    uint64_t last = 0;
+    for (const auto& report : reports) {
+      EXPECT_EQ(report.total, input.bytes.size());
+      EXPECT_LE(report.done, report.total);
+      if (report.stage == ImportProgress::Stage::kScanning) {
+        EXPECT_GE(report.done, last);
+        last = report.done;
+      }
+    }
+    EXPECT_GE(reports.back().movies, 4u);
+
+    // Cancelled once two movies are found: no third one is written.
+    std::atomic<bool> cancel = false;
+    options.cancel = &cancel;
+    options.progress = [&](const ImportProgress& progress) {
+      if (progress.movies >= 2) cancel = true;
+    };
+    ImportResult stopped = ImportProjector(input_, options);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.complete());
+    EXPECT_EQ(stopped.movies.size(), 2u);
+
+    // Cancelled before it starts: the read stops, nothing is scanned.
+    ImportOptions before;
+    before.cancel = &cancel;
+    ImportResult none = ImportProjector(input_, before);
+    EXPECT_TRUE(none.cancelled);
+    EXPECT_TRUE(none.movies.empty());
+  }
+}
+
+}  // namespace
+}  // namespace pellucid

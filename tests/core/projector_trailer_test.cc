@@ -103,6 +103,31 @@ TEST_F(ProjectorTrailerTest, MovieFoundByItsSignatureIsNotListedAgain) {
   list.clear();
 }
 
+TEST_F(ProjectorTrailerTest, TheTrailersMovieIsTheMainMovieWhicheverWayItWasFound) {
+  SwfMovieSpec spec;
+  const auto first = BuildSwfMovie(spec);
+  const auto plain_last = BuildSwfMovie(spec);
+  const auto rejected_last = OverlongPlainMovie();
+  const struct {
+    const std::vector<uint8_t>* last;
+    bool with_trailer;
+    std::optional<size_t> main;
+  } cases[] = {
+      {&plain_last, true, 1},     // found by its signature too
+      {&rejected_last, true, 1},  // found by the trailer only
+      {&plain_last, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ProjectorBuilder projector;
+    projector.Append(first);
+    projector.Append(*c.last);
+    if (c.with_trailer) projector.Append(ProjectorTrailer(uint32_t(c.last->size())));
+    ImportResult result = Import(projector);
+    EXPECT_EQ(result.movies.size(), 2u);
+    EXPECT_EQ(result.main_movie, c.main) << c.with_trailer;
+  }
+}
+
 TEST_F(ProjectorTrailerTest, HostileTrailersAddNothing) {
   const auto movie = HighlyCompressedMovie();
   const auto size = static_cast<uint32_t>(movie.size());

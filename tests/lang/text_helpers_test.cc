@@ -39,7 +39,9 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {115, u"压缩包中有 %s 个成员声称的大小超出影片可能的大小，已跳过：%s。"},
       {116, u"%s（已损坏）"},
       {117, u"是（LZMA）"},
-      {120, u""},
+      {120, u"没有提取任何影片：列表中没有勾选的影片。"},
+      {123, u"无法确定输出目录 “%s” 的位置：请输入以 / 或 ~/ 开头的路径。"},
+      {125, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());

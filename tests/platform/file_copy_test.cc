@@ -44,6 +44,23 @@ TEST(FileCopyTest, CopiesUnderTheTargetNameAndNeverReplacesWhatIsThere) {
             (std::vector<std::string>{"link.swf", "new.swf", "source", "taken.swf"}));
 }
 
+// A copy that cannot even start in the target's folder names the target,
+// not the hidden name the copy would have been written under first.
+TEST(FileCopyTest, FolderThatRefusesTheCopyIsReportedWithTheTarget) {
+  ScopedTempDir dir;
+  const auto source = dir.path() / "source";
+  std::ofstream(source) << "movie bytes";
+  std::ofstream(dir.path() / "file") << "not a folder";
+  for (const auto& target : {dir.path() / "missing" / "movie.swf", dir.path() / "file" / "m.swf"}) {
+    try {
+      CopyFileExclusive(source, target);
+      ADD_FAILURE() << "copied into " << target;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.path(), target);
+    }
+  }
+}
+
 // A FIFO to copy from, which lets a test hold the copy half-way, and an
 // empty folder to copy into.
 struct HeldCopyFolders {

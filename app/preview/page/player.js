@@ -1,6 +1,10 @@
 // The preview page's side of the player: one player element that each
 // selected movie is loaded into. The program calls pellucidWarmUp(),
-// pellucidShow() and pellucidStop() through the page's script world.
+// pellucidShow(), pellucidShowMessage() and pellucidStop() through the
+// page's script world. A movie that cannot be played is reported back
+// through the page's title ("failed <show number>"): the program then
+// replaces the page, as a player that gave up, or ran out of memory, may not
+// play the next movie.
 (() => {
   "use strict";
   const base = new URL("ruffle/", window.location.href).href;
@@ -25,7 +29,7 @@
       autoplay: "on",
       splashScreen: false,
       unmuteOverlay: "hidden",
-      allowNetworking: "none",
+      allowNetworking: show.networking || "none",
       openUrlMode: "deny",
       allowScriptAccess: false,
       contextMenu: "off",
@@ -39,12 +43,21 @@
       logLevel: "error",
     };
     if (show.renderer) config.preferredRenderer = show.renderer;
+    if (show.base) config.base = show.base;
     return config;
   }
 
   let player = null;
   let lastShow = null;
   let stopped = true;
+
+  function reportFailure(show) {
+    if (show && show === lastShow) document.title = "failed " + show.number;
+  }
+  // The player's code runs from animation frames and timers; an error that
+  // escapes it while a movie plays means that movie's player is broken.
+  window.addEventListener("error", () => reportFailure(lastShow));
+  window.addEventListener("unhandledrejection", () => reportFailure(lastShow));
 
   function ensurePlayer() {
     if (player) return;
@@ -66,7 +79,7 @@
   // whose load ends after playback was stopped does not play.
   let loads = Promise.resolve();
   let newestLoad = 0;
-  function loadInTurn(config) {
+  function loadInTurn(config, show) {
     const mine = ++newestLoad;
     loads = loads
       .then(() => (mine === newestLoad ? player.ruffle().load(config) : undefined))
@@ -77,9 +90,12 @@
           } else if (mine === newestLoad) {
             // Shown only now, so the previous movie's last frame never is.
             player.style.visibility = "visible";
+            if (show && show.focus) player.focus();
           }
         },
-        () => {});
+        () => {
+          if (mine === newestLoad) reportFailure(show);
+        });
   }
 
   // Places the player so the zoom rectangle (in twips) fills the page as far
@@ -121,14 +137,29 @@
     ensurePlayer();
     document.body.style.background = show.background;
     placePlayer(show.zoom);
+    hideMessage();
     fetch(show.movie)
       .then((response) => (response.ok ? response.arrayBuffer() : Promise.reject()))
       .then(
         (bytes) => {
           if (mine !== newestShow) return;  // a newer selection came meanwhile
-          loadInTurn(playerConfig({ data: new Uint8Array(bytes) }, show));
+          loadInTurn(playerConfig({ data: new Uint8Array(bytes) }, show), show);
         },
-        () => {});
+        () => {
+          if (mine === newestShow) reportFailure(show);
+        });
+  };
+
+  const message = () => document.getElementById("message");
+  function hideMessage() {
+    message().style.display = "none";
+  }
+
+  // Shows `text` (a movie that cannot be played) where the movie would be.
+  window.pellucidShowMessage = (text) => {
+    window.pellucidStop();
+    message().textContent = text;
+    message().style.display = "flex";
   };
 
   // Ends playback. The player element stays, hidden, so the next movie
@@ -136,6 +167,7 @@
   window.pellucidStop = () => {
     lastShow = null;
     stopped = true;
+    hideMessage();
     if (!player) return;
     player.style.visibility = "hidden";
     pauseQuietly();

@@ -1,0 +1,37 @@
+#include "app/play_at_start.h"
+
+#include <QApplication>
+#include <algorithm>
+
+#include "app/play_request.h"
+#include "app/qt_text.h"
+#include "app/shockwave_flash.h"
+#include "core/movie_labels.h"
+#include "core/projector_import.h"
+#include "lang/builtin_texts.h"
+#include "lang/lang_catalog.h"
+
+bool PlayRequested(std::span<const std::string> arguments) {
+  return std::find(arguments.begin(), arguments.end(), kPlaySwitch) != arguments.end();
+}
+
+bool PlayMainMovie(const std::filesystem::path& projector) {
+  if (!PlayWindowsAvailable()) return false;
+  // The list owns the movies' temporary files until the window is closed.
+  pellucid::ImportResult result = pellucid::ImportProjector(projector, pellucid::ImportOptions{});
+  if (result.movies.empty()) return false;
+  const size_t main = result.main_movie.value_or(0);
+  const pellucid::embed_headinf& record = result.movies[main];
+  const std::string label = pellucid::MovieLabel(pellucid::InputBaseName(projector), main);
+  const PlayRequest request{
+      QStringFromPath(record.temp_path),
+      QString::fromStdString(label),
+      (record.x_max - record.x_min) / 20,
+      (record.y_max - record.y_min) / 20,
+      QStringFromPath(projector.parent_path()),
+      FromUtf16(pellucid::LoadTranslatedString(pellucid::kIdsMovieCannotPlay)),
+  };
+  if (!OpenPlayWindow(request, nullptr)) return false;
+  QApplication::exec();
+  return true;
+}

@@ -1,0 +1,18 @@
+// `pellucid --play FILE`: the projector's main movie in a play window, as
+// the projector itself would start, without the main window.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+inline constexpr char kPlaySwitch[] = "--play";
+
+// Whether `arguments` (without the program's name) ask to play.
+bool PlayRequested(std::span<const std::string> arguments);
+
+// Imports `projector` and plays its main movie (the one its trailer names,
+// else the first) until the window is closed; true then. False, with
+// nothing shown, when the file holds no movie or no player can run here:
+// the main window takes over.
+bool PlayMainMovie(const std::filesystem::path& projector);
