@@ -6,7 +6,7 @@
 
 #include "lang/ascii_case.h"
 #include "lang/builtin_texts.h"
-#include "platform/program_folder.h"
+#include "platform/program_data.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -51,7 +51,7 @@ std::filesystem::path PathFromText(const std::u16string& text) {
 }  // namespace
 
 LangCatalogSource LangCatalogSource::ForRunningProgram(const SettingsLocation& location) {
-  return LangCatalogSource{GetProgramFolder(), SettingsStore(location)};
+  return LangCatalogSource{FindDataRoot("Languages"), SettingsStore(location)};
 }
 
 CLangCatalog::CLangCatalog(LangCatalogSource source) : source_(std::move(source)) {}

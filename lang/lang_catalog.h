@@ -1,6 +1,8 @@
 // The language catalogue: which language the user interface speaks.
 //
-// The catalogue file is <program folder>/Languages/Languages.xml. Every child
+// The catalogue file is <program folder>/Languages/Languages.xml (for an
+// installed program, <prefix>/share/pellucid/Languages/Languages.xml when
+// there is none beside it). Every child
 // node of its root element, in document order, is one language; its
 // attributes "elname" (name), "ltype" (type), "langrange" (range, stored
 // without surrounding white space) and "ltransdatas" (data file, relative to
@@ -48,7 +50,8 @@ struct LangCatalogSource {
   std::filesystem::path program_folder;  // the folder that holds "Languages"
   SettingsStore settings;
 
-  // The running program's folder and the settings of `location`.
+  // The running program's "Languages" folder (beside it, or in
+  // ../share/pellucid/; see FindDataRoot) and the settings of `location`.
   static LangCatalogSource ForRunningProgram(const SettingsLocation& location);
 };
 

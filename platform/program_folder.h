@@ -10,7 +10,8 @@ namespace pellucid {
 std::filesystem::path GetModuleFolder();
 
 // Folder of the running program file with a trailing separator: the folder
-// in which the program looks for its "Languages" catalogue.
+// in which the program looks first for its "Languages" catalogue and its
+// "player" (see FindDataRoot).
 std::filesystem::path GetProgramFolder();
 
 }  // namespace pellucid

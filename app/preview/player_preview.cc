@@ -12,7 +12,7 @@
 #include "app/preview/play_window.h"
 #include "app/preview/preview_scheme.h"
 #include "app/preview/web_player.h"
-#include "platform/program_folder.h"
+#include "platform/program_data.h"
 
 namespace {
 
@@ -53,11 +53,12 @@ void PreparePlayerPreviewBeforeApplication() {
 
 namespace {
 
-// The player's files beside the program; empty when the player cannot run.
+// The player's files (beside the program, or in ../share/pellucid/); empty
+// when the player cannot run.
 QString PlayerFolder() {
   if (!g_prepared) return {};
   const QString folder =
-      QDir(QString::fromStdString(pellucid::GetProgramFolder().string())).filePath("player");
+      QDir(QString::fromStdString(pellucid::FindDataRoot("player").string())).filePath("player");
   if (!QFileInfo::exists(QDir(folder).filePath("ruffle.js"))) return {};
   return folder;
 }
