@@ -101,16 +101,24 @@ inline std::vector<uint8_t> TwoFrameMovie(std::vector<uint8_t> script, QColor fi
   return Movie(std::move(tags), 2);
 }
 
+// object.method(argument), its result dropped; `push_argument` pushes the
+// argument.
+template <typename PushArgument>
+void CallOneArgument(std::vector<uint8_t>& out, const char* object, const char* method,
+                     PushArgument push_argument) {
+  push_argument(out);
+  PushInt(out, 1);  // argument count
+  PushString(out, object);
+  PutAction(out, 0x1C);  // GetVariable
+  PushString(out, method);
+  PutAction(out, 0x52);  // CallMethod
+  PutAction(out, 0x17);  // Pop
+}
+
 // _root.gotoAndStop(2)
 inline std::vector<uint8_t> GoToSecondFrame() {
   std::vector<uint8_t> code;
-  PushInt(code, 2);
-  PushInt(code, 1);
-  PushString(code, "_root");
-  PutAction(code, 0x1C);  // GetVariable
-  PushString(code, "gotoAndStop");
-  PutAction(code, 0x52);  // CallMethod
-  PutAction(code, 0x17);  // Pop
+  CallOneArgument(code, "_root", "gotoAndStop", [](auto& out) { PushInt(out, 2); });
   return code;
 }
 
@@ -166,13 +174,7 @@ inline std::vector<uint8_t> ClipboardOnClickMovie(const std::string& text, QColo
                                                   QColor after) {
   using namespace scripted;
   std::vector<uint8_t> handler;  // System.setClipboard(text); _root.gotoAndStop(2)
-  PushString(handler, text);
-  PushInt(handler, 1);
-  PushString(handler, "System");
-  PutAction(handler, 0x1C);  // GetVariable
-  PushString(handler, "setClipboard");
-  PutAction(handler, 0x52);  // CallMethod
-  PutAction(handler, 0x17);  // Pop
+  CallOneArgument(handler, "System", "setClipboard", [&](auto& out) { PushString(out, text); });
   const auto go = GoToSecondFrame();
   handler.insert(handler.end(), go.begin(), go.end());
 
@@ -197,15 +199,11 @@ inline std::vector<uint8_t> KeyPressMovie(QColor before, QColor after) {
   PutAction(script, 0x1C);
   PushString(script, "onKeyDown");
   PushFunction(script, GoToSecondFrame());
-  PutAction(script, 0x4F);         // SetMember
-  PushString(script, "listener");  // Key.addListener(listener)
-  PutAction(script, 0x1C);
-  PushInt(script, 1);
-  PushString(script, "Key");
-  PutAction(script, 0x1C);
-  PushString(script, "addListener");
-  PutAction(script, 0x52);  // CallMethod
-  PutAction(script, 0x17);  // Pop
+  PutAction(script, 0x4F);  // SetMember
+  CallOneArgument(script, "Key", "addListener", [](auto& out) {
+    PushString(out, "listener");
+    PutAction(out, 0x1C);  // GetVariable
+  });
   return TwoFrameMovie(std::move(script), before, after);
 }
 
