@@ -251,6 +251,7 @@ void WebPlayer::OnPageLoaded(bool ok) {
   if (failed_ && has_window_) {
     const QString text = ToJson(QJsonObject{{"text", failure_text_}});
     page_->runJavaScript(QString("pellucidShowMessage(%1.text)").arg(text));
+    WarmUp();  // the player stays hidden; the next selection finds it ready
   } else if (show_pending_) {
     Show();
   } else {
