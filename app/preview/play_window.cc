@@ -54,7 +54,12 @@ PlayWindow::PlayWindow(const PlayRequest& request, const QString& player_folder,
   qApp->installEventFilter(this);
 }
 
-PlayWindow::~PlayWindow() = default;
+PlayWindow::~PlayWindow() {
+  // The application hands every event to the filter, those of the widgets
+  // torn down below included; they are no business of a window going away.
+  qApp->removeEventFilter(this);
+  player_.reset();
+}
 
 bool PlayWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
