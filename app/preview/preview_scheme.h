@@ -48,6 +48,7 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
   // whose extension a movie loads: what a projector's movie finds next to
   // it. Empty: none.
   void ServeFolder(const QString& folder) { side_folder_ = folder; }
+  bool ServesFolder() const { return !side_folder_.isEmpty(); }
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 

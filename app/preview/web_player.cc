@@ -231,7 +231,7 @@ void WebPlayer::Show() {
                            {"bottom", zoom_.bottom}}},
   };
   if (!options_.renderer.isEmpty()) show.insert("renderer", options_.renderer);
-  if (serves_folder_) {
+  if (scheme_->ServesFolder()) {
     // Relative names resolve in the movie's folder; loads stay inside it.
     show.insert("base", QString("%1://player/folder/").arg(kSchemeName));
     show.insert("networking", "internal");
@@ -242,7 +242,6 @@ void WebPlayer::Show() {
 
 void WebPlayer::ServeFolder(const QString& folder) {
   scheme_->ServeFolder(folder);
-  serves_folder_ = !folder.isEmpty();
 }
 
 void WebPlayer::OnPageLoaded(bool ok) {

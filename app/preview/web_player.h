@@ -101,7 +101,6 @@ class WebPlayer final : public CShockwaveflash1 {
   bool replaced_for_memory_ = false;
   quint64 show_number_ = 0;
   QString failure_text_;
-  bool serves_folder_ = false;
   QString movie_path_;
   uint32_t background_ = 0xFFFFFF;
   Zoom zoom_;
