@@ -25,6 +25,7 @@ using pellucid::preview::ContainedSideFile;
 using pellucid::preview::PlayWindow;
 using pellucid::preview::PlayWindowSize;
 using pellucid::testing::PixelsNear;
+using pellucid::testing::RunEventsUntil;
 
 constexpr int kShowTimeoutMs = 180000;  // as in the preview's tests
 const QColor kBlue(0x20, 0x60, 0xC0), kGreen(0x30, 0xA0, 0x40);
@@ -109,7 +110,7 @@ class PlayWindowTest : public ::testing::Test {
   }
 
   bool WaitUntilCovered(QColor colour) {
-    return QTest::qWaitFor(
+    return RunEventsUntil(
         [&] {
           return window_ && PixelsNear(window_->grab().toImage(), colour) >
                                 window_->width() * window_->height() / 2;
@@ -124,7 +125,7 @@ class PlayWindowTest : public ::testing::Test {
       result = value;
       done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kShowTimeoutMs));
+    EXPECT_TRUE(RunEventsUntil([&] { return done; }, kShowTimeoutMs));
     return result;
   }
 

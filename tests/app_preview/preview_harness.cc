@@ -75,12 +75,12 @@ int main(int argc, char** argv) {
   if (selections) {
     const QString movies[] = {movie, QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()};
     auto drawn = [&] { return pellucid::testing::ColourCount(area->grab().toImage()) > 2; };
-    if (!QTest::qWaitFor(drawn, 60000)) return 1;
+    if (!pellucid::testing::RunEventsUntil(drawn, 60000)) return 1;
     PrintMemory("first movie", player);
     for (int i = 0; i < selection_count; ++i) {
       select(movies[(i + 1) % 2]);
       QTest::qWait(50);  // the white of the selection shows before the movie draws
-      if (!QTest::qWaitFor(drawn, 60000)) return 1;
+      if (!pellucid::testing::RunEventsUntil(drawn, 60000)) return 1;
     }
     QTest::qWait(2000);
     PrintMemory(qPrintable(QString("after %1 selections").arg(selection_count)), player);
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   }
   if (argc < 3) return app.exec();
 
-  const bool shown = QTest::qWaitFor(
+  const bool shown = pellucid::testing::RunEventsUntil(
       [&] { return pellucid::testing::ColourCount(area->grab().toImage()) > 2; }, 60000);
   std::printf("%s after %lld ms\n", shown ? "shown" : "not shown", clock.elapsed());
   QTest::qWait(500);
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     const QImage before = area->grab().toImage();
     clock.restart();
     select(QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath());
-    const bool changed = QTest::qWaitFor(
+    const bool changed = pellucid::testing::RunEventsUntil(
         [&] {
           const QImage now = area->grab().toImage();
           return now != before && pellucid::testing::ColourCount(now) > 2;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "sample/swf_writer.h"
@@ -63,6 +66,29 @@ inline int ColourCount(const QImage& image) {
   }
   std::sort(seen.begin(), seen.end());
   return int(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+// Runs the event loop until `holds` is true, checking it every 100 ms;
+// false when `timeout_ms` passes first. The page gets its files through
+// this thread's event loop, one piece at a time: a check that grabs and
+// inspects the screen in a tight loop, sleeping between rounds (as
+// QTest::qWaitFor does), starves those deliveries and makes the player start
+// many times slower than it does for a user.
+inline bool RunEventsUntil(const std::function<bool()>& holds, int timeout_ms) {
+  if (holds()) return true;
+  QEventLoop loop;
+  bool held = false;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (holds()) {
+      held = true;
+      loop.quit();
+    }
+  });
+  check.start(100);
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return held;
 }
 
 }  // namespace pellucid::testing

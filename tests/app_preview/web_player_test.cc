@@ -26,6 +26,7 @@
 namespace {
 
 using pellucid::testing::PixelsNear;
+using pellucid::testing::RunEventsUntil;
 using pellucid::testing::TwoRectangleMovie;
 using pellucid::testing::UniqueInputPath;
 using pellucid::testing::WriteFile;
@@ -99,13 +100,13 @@ class WebPlayerTest : public ::testing::Test {
   QImage Screen() { return area_->grab().toImage(); }
 
   bool WaitUntilCovered(QColor colour) {
-    return QTest::qWaitFor([&] { return PixelsNear(Screen(), colour) > 400 * 300 / 2; },
-                           kShowTimeoutMs);
+    return RunEventsUntil([&] { return PixelsNear(Screen(), colour) > 400 * 300 / 2; },
+                          kShowTimeoutMs);
   }
 
   // Glyphs of the failure text: a few hundred pixels of its grey.
   bool WaitUntilFailureTextShows() {
-    return QTest::qWaitFor([&] { return PixelsNear(Screen(), kMessageGrey) > 40; }, kShowTimeoutMs);
+    return RunEventsUntil([&] { return PixelsNear(Screen(), kMessageGrey) > 40; }, kShowTimeoutMs);
   }
 
   std::filesystem::path WriteMovie(const char* name, const std::vector<uint8_t>& bytes) {
@@ -124,7 +125,7 @@ class WebPlayerTest : public ::testing::Test {
   }
 
   bool WaitUntilShown(QColor first, QColor second) {
-    return QTest::qWaitFor(
+    return RunEventsUntil(
         [&] {
           const QImage screen = Screen();
           return PixelsNear(screen, first) > kDrawnPixels &&
@@ -141,7 +142,7 @@ class WebPlayerTest : public ::testing::Test {
       result = value;
       done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kShowTimeoutMs));
+    EXPECT_TRUE(RunEventsUntil([&] { return done; }, kShowTimeoutMs));
     return result;
   }
 
@@ -192,7 +193,7 @@ TEST_F(WebPlayerTest, WindowReadiedBeforeItShowsIsNotMadeAgainForTheFirstMovie) 
   ASSERT_TRUE(player.CreateIn(area));
   player.PutMovie(QString::fromStdString(red_yellow_.string()));
   player.SetZoomRect(0, 0, 8000, 6000);
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(RunEventsUntil(
       [&] { return PixelsNear(area->grab().toImage(), kRed) > kDrawnPixels; }, kShowTimeoutMs));
   EXPECT_EQ(window.winId(), before);
 }
