@@ -8,6 +8,7 @@
 #include "app/qt_text.h"
 #include "app/qt_translation.h"
 #include "app/quillet_window.h"
+#include "app/shockwave_flash.h"
 #include "lang/builtin_texts.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
@@ -43,6 +44,11 @@ void CQuilletApp::FixSettingsAndName() {
 }
 
 int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
+  // The preview's player takes seconds to start (a browser engine, then the
+  // player's WebAssembly code); it starts first, so it runs while the rest
+  // of the program and the window are made.
+  std::unique_ptr<CShockwaveflash1> preview;
+  if (!PlayRequested(arguments)) preview = MakeShockwaveflash1();
   FixSettingsAndName();
   std::filesystem::path startup = pellucid::StartupPathFromArguments(arguments);
   // A path relative to the shell's folder would propose a relative output
@@ -53,7 +59,7 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   PlayOutcome played = PlayOutcome::kNoPlayer;
   if (PlayRequested(arguments) && !startup.empty()) played = PlayMainMovie(startup);
   if (played == PlayOutcome::kPlayed) return 0;
-  QuilletWindow window;
+  QuilletWindow window(preview ? std::move(preview) : MakeShockwaveflash1());
   boxes_->SetOwner(&window);
   if (played == PlayOutcome::kNoMovie) {
     boxes_->Show(pellucid::LoadTranslatedString(pellucid::kIdsNoMovieFound),

@@ -64,7 +64,10 @@ QLabel* NewLabel(std::u16string_view text, const char* name, QWidget* parent) {
 
 }  // namespace
 
-QuilletWindow::QuilletWindow(QWidget* parent) : QDialog(parent), m_flash(MakeShockwaveflash1()) {
+QuilletWindow::QuilletWindow(QWidget* parent) : QuilletWindow(MakeShockwaveflash1(), parent) {}
+
+QuilletWindow::QuilletWindow(std::unique_ptr<CShockwaveflash1> preview, QWidget* parent)
+    : QDialog(parent), m_flash(std::move(preview)) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setWindowTitle(FromUtf16(builtin::kMainCaption));

@@ -35,6 +35,8 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
 
  public:
   explicit QuilletWindow(QWidget* parent = nullptr);
+  // With a preview made beforehand (its player may already be starting).
+  explicit QuilletWindow(std::unique_ptr<CShockwaveflash1> preview, QWidget* parent = nullptr);
   ~QuilletWindow() override;
 
   void SetInitialFile(const std::filesystem::path& path) { dlg_.SetInitialFile(path); }

@@ -42,6 +42,10 @@ void PreparePlayerPreviewBeforeApplication() {
   }
   // No update checks, field trials or other traffic of the engine's own.
   AddEngineSwitches("--disable-background-networking");
+  // The player opens the page's audio as it starts; an audio service in a
+  // process of its own would first have to be started, which delays the
+  // first movie by up to a second on a small machine.
+  AddEngineSwitches("--disable-features=AudioServiceOutOfProcess");
   // The engine's own log lines (graphics fallbacks and the like) mean
   // nothing to the program's user; PELLUCID_PREVIEW_DEBUG keeps them.
   if (qEnvironmentVariableIsEmpty("PELLUCID_PREVIEW_DEBUG")) {
