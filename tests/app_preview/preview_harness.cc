@@ -2,7 +2,8 @@
 // Usage: preview_harness MOVIE [SCREENSHOT.png [NEXT_MOVIE]]
 //        preview_harness --selections N MOVIE NEXT_MOVIE
 // With a screenshot path it waits until the movie draws, saves the window's
-// picture and exits; it prints how long the movie took to show. With a next
+// picture and exits; it prints how long the movie took to show after the
+// window appeared (the player is made first, as the program does). With a next
 // movie it then selects that one the way the window does and prints how long
 // the picture took to change. With --selections it selects the two movies in
 // turn N times, each until it draws, and prints the resident memory of the
@@ -50,6 +51,12 @@ int main(int argc, char** argv) {
   if (selections) argv += 2, argc -= 2;
   const QString movie = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
 
+  // As in the program: the player starts, then the window is made and
+  // shown; the figure counts from the window's appearance.
+  QElapsedTimer since_start;
+  since_start.start();
+  pellucid::preview::WebPlayer player(
+      {PELLUCID_PLAYER_DIR, qEnvironmentVariable("PELLUCID_PREVIEW_RENDERER")});
   QWidget window;
   window.setWindowTitle("Preview: " + movie);
   auto* area = new QWidget(&window);
@@ -58,10 +65,10 @@ int main(int argc, char** argv) {
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(area);
   window.resize(570, 420);
+  player.PrepareIn(area);
   window.show();
-
-  pellucid::preview::WebPlayer player(
-      {PELLUCID_PLAYER_DIR, qEnvironmentVariable("PELLUCID_PREVIEW_RENDERER")});
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  const qint64 window_after = since_start.elapsed();
   QElapsedTimer clock;
   clock.start();
   auto select = [&](const QString& path) {
@@ -90,7 +97,8 @@ int main(int argc, char** argv) {
 
   const bool shown = pellucid::testing::RunEventsUntil(
       [&] { return pellucid::testing::ColourCount(area->grab().toImage()) > 2; }, 60000);
-  std::printf("%s after %lld ms\n", shown ? "shown" : "not shown", clock.elapsed());
+  std::printf("%s after %lld ms (window shown %lld ms after the player was made)\n",
+              shown ? "shown" : "not shown", clock.elapsed(), window_after);
   QTest::qWait(500);
   if (argc > 3) {
     const QImage before = area->grab().toImage();
