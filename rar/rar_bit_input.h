@@ -35,6 +35,11 @@ struct rar_bit_cursor {
     byte_pos += bit_pos >> 3;
     bit_pos &= 7;
   }
+  // The next n bits (n from 1 to 16), without consuming them.
+  template <uint32_t n>
+  uint32_t PeekBits() const {
+    return Peek16() >> (16 - n);
+  }
   // Reads an n-bit value, n from 0 to 16 (0 bits read as 0 without reading).
   uint32_t ReadBits(uint32_t count) {
     if (count == 0) return 0;
@@ -84,6 +89,10 @@ struct rar_bit_register {
     count |= 56;
   }
   uint32_t Peek16() const { return static_cast<uint32_t>(hold >> 48); }
+  template <uint32_t n>
+  uint32_t PeekBits() const {
+    return static_cast<uint32_t>(hold >> (64 - n));
+  }
   void AddBits(uint32_t n) {
     hold <<= n;
     count -= n;

@@ -63,11 +63,10 @@ rar_code_entry rar_find_code(const rar_decode_table& table, uint32_t peeked_bits
 // The code entry at the input's position, without consuming it.
 template <typename BitInput>
 inline rar_code_entry rar_peek_code(const rar_decode_table& table, const BitInput& input) {
-  uint32_t bits = input.Peek16();
-  uint32_t entry = table.quick[bits >> (16 - kRarQuickBits)];
+  uint32_t entry = table.quick[input.template PeekBits<kRarQuickBits>()];
   if (entry != 0) [[likely]]
     return {entry};
-  return rar_find_code(table, bits);
+  return rar_find_code(table, input.Peek16());
 }
 
 // Decodes one symbol and consumes its code, not its extra bits (input:

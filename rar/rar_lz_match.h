@@ -108,10 +108,20 @@ RAR_INLINE rar_match rar_decode_match(rar_match_history& history, const rar_deco
   return history.Record(rar_decode_recent_match(history, decoder, bits, symbol));
 }
 
-// Moves n bytes through a register, so overlapping ranges are well defined.
+// Moves n bytes (n <= 16, or 32) through registers, so overlapping ranges
+// are well defined: all n are read before any is written.
 template <uint32_t n>
 inline void rar_move_bytes(uint8_t* to, const uint8_t* from) {
-  uint8_t bytes[n];
-  std::memcpy(bytes, from, n);
-  std::memcpy(to, bytes, n);
+  if constexpr (n == 32) {
+    uint8_t low[16], high[16];
+    std::memcpy(low, from, 16);
+    std::memcpy(high, from + 16, 16);
+    std::memcpy(to, low, 16);
+    std::memcpy(to + 16, high, 16);
+  } else {
+    static_assert(n <= 16);
+    uint8_t bytes[n];
+    std::memcpy(bytes, from, n);
+    std::memcpy(to, bytes, n);
+  }
 }
