@@ -89,7 +89,7 @@ RAR_INLINE rar_match rar_decode_long_match(const rar_decoder_state& decoder, rar
 
 // Decodes a match symbol (256-268 or 270-297; code not yet consumed) and
 // records it: the distance joins the recent ones, and every symbol but 256
-// becomes the last match.
+// becomes the last match. The distance returned lies within 1 to 0x100000.
 RAR_INLINE rar_match rar_decode_match(rar_match_history& history, const rar_decoder_state& decoder,
                                       rar_bit_register& bits, rar_code_entry code) {
   const uint32_t symbol = code.Symbol();
@@ -101,11 +101,19 @@ RAR_INLINE rar_match rar_decode_match(rar_match_history& history, const rar_deco
     return history.Record({2, kRarShortDistanceBase[slot] + 1 + rar_take_code(bits, code)});
   }
   bits.AddBits(code.TotalBits());
+  rar_match match;
   if (symbol == kRarRepeatLastMatch) {
     history.Push(history.repeat_distance);
-    return {history.repeat_length, history.repeat_distance};
+    match = {history.repeat_length, history.repeat_distance};
+  } else {
+    match = history.Record(rar_decode_recent_match(history, decoder, bits, symbol));
   }
-  return history.Record(rar_decode_recent_match(history, decoder, bits, symbol));
+  // Window positions wrap, so a distance acts modulo the window's size: the
+  // distance 0 of a fresh start's recent distances reads the very byte being
+  // written, the one written a whole window earlier (or a zero of the
+  // cleared window). Coded distances lie within 1 to 0x100000 already.
+  if (match.distance == 0) match.distance = kRarWindowSize;
+  return match;
 }
 
 // Moves n bytes (n <= 16, or 32) through registers, so overlapping ranges

@@ -237,18 +237,15 @@ void CopyMatchFromBeforeStart(uint8_t* out, uint32_t pos, uint32_t distance, uin
   }
 }
 
-// Copies a match within the output with the result of a byte-by-byte copy
-// (a distance shorter than the length repeats a pattern). Up to 31 bytes
+// Copies a match (distance 1 to 0x100000) within the output with the result
+// of a byte-by-byte copy (a distance shorter than the length repeats a
+// pattern). Up to 31 bytes
 // past the match may be overwritten: they are written again before anything
 // reads them.
 RAR_INLINE void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
   uint8_t* to = out + pos;
   const uint32_t length = match.length;
-  // Window positions wrap, so a distance acts modulo the window's size. A
-  // distance of 0 (the recent distances of a fresh start) reads the very
-  // byte being written: the one written a whole window earlier, or a zero
-  // of the cleared window.
-  const uint32_t distance = ((match.distance - 1) & kRarWindowMask) + 1;
+  const uint32_t distance = match.distance;
   if (distance > pos) [[unlikely]] {
     CopyMatchFromBeforeStart(out, pos, distance, length);
     return;
@@ -319,7 +316,9 @@ uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
   };
 
   while (pos < stop) {
-    if (bits.BytePos() >= input_limit) [[unlikely]] {
+    // The read position never passes the next unread byte: one compare
+    // rules out both a refill and the end of the packed bytes.
+    if (bits.next_byte >= input_limit) [[unlikely]] {
       if (bits.BytePos() > kMainLoopRefill) synced(rar_fill_input);
       if (bits.BytePos() >= decoder.input.data_end) break;
     }
