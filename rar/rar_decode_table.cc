@@ -6,10 +6,9 @@
 namespace {
 
 // The code length of a left-aligned 16-bit code b: the smallest L of 1 to 14
-// with b < limits[L], else 15. limits[] never decreases, so a search for a
-// larger b may start from the length found for a smaller one.
-uint32_t CodeLength(const rar_decode_table& table, uint32_t b, uint32_t from = 1) {
-  uint32_t length = from;
+// with b < limits[L], else 15.
+uint32_t CodeLength(const rar_decode_table& table, uint32_t b) {
+  uint32_t length = 1;
   while (length < 15 && b >= table.limits[length]) ++length;
   return length;
 }
@@ -39,22 +38,30 @@ rar_code_entry EntryAt(const rar_decode_table& table, const Slot& slot) {
 }
 
 // A quick entry is usable when the lowest and the highest 16-bit values that
-// start with the same 10 bits land on the same code: length and index both
-// grow with the bits, so everything between lands there too.
+// start with the same 10 bits have the same code length L <= 10: they then
+// share their top L bits and land on the same code, as does everything
+// between. The values of length L are [limits[L - 1], limits[L]) (ties in
+// limits leave the range empty), and a reachable limits[L - 1] is
+// code << (16 - L), so each code of length L covers an aligned run of
+// 2^(10 - L) prefixes.
 void BuildQuickTable(rar_decode_table& table) {
-  constexpr uint32_t kSpan = 1u << (16 - kRarQuickBits);
-  uint32_t low_length = 1, high_length = 1;
-  for (uint32_t prefix = 0; prefix < (1u << kRarQuickBits); ++prefix) {
-    uint32_t low = prefix * kSpan;
-    uint32_t high = (low | (kSpan - 1)) & 0xFFFE;
-    low_length = CodeLength(table, low, low_length);
-    high_length = CodeLength(table, high, high_length);
-    Slot first = SlotOfLength(table, low, low_length);
-    Slot last = SlotOfLength(table, high, high_length);
-    bool same_symbol = first.index == last.index ||
-                       (first.index >= table.symbol_count && last.index >= table.symbol_count);
-    bool usable = first.length == last.length && first.length <= kRarQuickBits && same_symbol;
-    table.quick[prefix] = usable ? EntryAt(table, first).packed : 0;
+  constexpr uint32_t kSpan = 1u << (16 - kRarQuickBits);  // values per prefix
+  std::fill(std::begin(table.quick), std::end(table.quick), 0);
+  for (uint32_t length = 1; length <= kRarQuickBits; ++length) {
+    const uint32_t lower = table.limits[length - 1];
+    const uint32_t upper = table.limits[length];
+    if (upper < kSpan - 1) continue;
+    // Prefixes whose lowest value is at least lower and whose highest (the
+    // lowest + kSpan - 2, the last bit being ignored) is below upper.
+    const uint32_t first = (lower + kSpan - 1) / kSpan;
+    const uint32_t end = (upper - (kSpan - 1)) / kSpan + 1;
+    const uint32_t run = 1u << (kRarQuickBits - length);
+    for (uint32_t prefix = first; prefix < end;) {
+      const uint32_t b = prefix * kSpan;
+      const uint32_t entry = EntryAt(table, SlotOfLength(table, b, length)).packed;
+      const uint32_t run_end = std::min(end, (prefix / run + 1) * run);
+      for (; prefix < run_end; ++prefix) table.quick[prefix] = entry;
+    }
   }
 }
 
