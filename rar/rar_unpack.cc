@@ -336,7 +336,12 @@ uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
     }
     const rar_code_entry code = rar_peek_code(decoder.main_table, bits);
     const uint32_t symbol = code.Symbol();
-    if (symbol < 256) {
+    if (symbol >= kRarFirstLongMatch) {
+      // The commonest symbol of compressible content first.
+      const rar_match match = history.Record(rar_decode_long_match(decoder, bits, code));
+      CopyOutputMatch(out, pos, match);
+      pos += match.length;
+    } else if (symbol < 256) {
       bits.AddBits(code.TotalBits());
       out[pos++] = static_cast<uint8_t>(symbol);
     } else if (symbol == kRarLzTableRead) [[unlikely]] {
