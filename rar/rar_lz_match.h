@@ -25,7 +25,7 @@ struct rar_match {
 // Consumes a code and its extra bits; returns the value of the extra bits.
 RAR_INLINE uint32_t rar_take_code(rar_bit_register& bits, rar_code_entry code) {
   const uint64_t behind_code = bits.hold << code.CodeLength();
-  bits.AddBits(code.TotalBits());
+  bits.TakeBits(code.packed);
   return static_cast<uint32_t>((behind_code >> (63 - code.ExtraBits())) >> 1);
 }
 
@@ -100,7 +100,7 @@ RAR_INLINE rar_match rar_decode_match(rar_match_history& history, const rar_deco
     uint32_t slot = symbol - (kRarLastRecentMatch + 1);
     return history.Record({2, kRarShortDistanceBase[slot] + 1 + rar_take_code(bits, code)});
   }
-  bits.AddBits(code.TotalBits());
+  bits.TakeBits(code.packed);
   rar_match match;
   if (symbol == kRarRepeatLastMatch) {
     history.Push(history.repeat_distance);

@@ -342,7 +342,7 @@ uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
       CopyOutputMatch(out, pos, match);
       pos += match.length;
     } else if (symbol < 256) {
-      bits.AddBits(code.TotalBits());
+      bits.TakeBits(code.packed);
       out[pos++] = static_cast<uint8_t>(symbol);
     } else if (symbol == kRarLzTableRead) [[unlikely]] {
       bits.AddBits(code.TotalBits());
