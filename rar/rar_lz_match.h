@@ -3,6 +3,7 @@
 // bookkeeping, and the copy helpers both decoding loops share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,14 @@ RAR_INLINE rar_match rar_decode_recent_match(rar_match_history& history,
   return {length, distance};
 }
 
+// The length bonus of a long match, (distance >= 0x2000) + (distance >=
+// 0x40000), looked up by distance / 0x2000 (distances reach 0x100000).
+inline constexpr std::array<uint8_t, 0x100000 / 0x2000 + 1> kRarLongMatchBonus = [] {
+  std::array<uint8_t, 0x100000 / 0x2000 + 1> bonus{};
+  for (uint32_t i = 1; i < bonus.size(); ++i) bonus[i] = i * 0x2000 >= 0x40000 ? 2 : 1;
+  return bonus;
+}();
+
 // Symbols 270-297 (code not yet consumed): a coded length and a coded distance.
 RAR_INLINE rar_match rar_decode_long_match(const rar_decoder_state& decoder, rar_bit_register& bits,
                                            rar_code_entry code) {
@@ -83,7 +92,7 @@ RAR_INLINE rar_match rar_decode_long_match(const rar_decoder_state& decoder, rar
   length += rar_take_code(bits, code);
   rar_code_entry slot = rar_peek_code(decoder.distance_table, bits);
   uint32_t distance = kRarDistanceBase[slot.Symbol()] + 1 + rar_take_code(bits, slot);
-  length += (distance >= 0x2000) + (distance >= 0x40000);
+  length += kRarLongMatchBonus[distance >> 13];
   return {length, distance};
 }
 
