@@ -239,9 +239,8 @@ void CopyMatchFromBeforeStart(uint8_t* out, uint32_t pos, uint32_t distance, uin
 
 // Copies a match (distance 1 to 0x100000) within the output with the result
 // of a byte-by-byte copy (a distance shorter than the length repeats a
-// pattern). Up to 31 bytes
-// past the match may be overwritten: they are written again before anything
-// reads them.
+// pattern). Up to 31 bytes past the match may be overwritten: they are
+// written again before anything reads them.
 RAR_INLINE void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
   uint8_t* to = out + pos;
   const uint32_t length = match.length;
