@@ -35,6 +35,11 @@ struct rar_bit_cursor {
     byte_pos += bit_pos >> 3;
     bit_pos &= 7;
   }
+  // The next n bits (n from 1 to 16), without consuming them.
+  template <uint32_t n>
+  uint32_t PeekBits() const {
+    return Peek16() >> (16 - n);
+  }
   // Reads an n-bit value, n from 0 to 16 (0 bits read as 0 without reading).
   uint32_t ReadBits(uint32_t count) {
     if (count == 0) return 0;
@@ -63,7 +68,10 @@ inline uint64_t LoadBigEndian64(const uint8_t* p) {
 struct rar_bit_register {
   const uint8_t* buffer = nullptr;
   uint32_t next_byte = 0;  // first byte not yet in hold
-  uint32_t count = 0;      // bits in hold, top-aligned; the rest are 0
+  // Bits in hold, top-aligned (the rest are 0), in the low 6 bits. The bits
+  // above may hold anything: TakeBits subtracts a whole code entry, whose low
+  // byte is the bit count, and never borrows from above the low byte.
+  uint32_t count = 0;
   uint64_t hold = 0;
 
   static rar_bit_register At(const rar_bit_cursor& cursor) {
@@ -72,21 +80,32 @@ struct rar_bit_register {
     bits.AddBits(cursor.bit_pos);
     return bits;
   }
+  uint32_t Count() const { return count & 63; }
   rar_bit_cursor Cursor() const {
-    uint32_t position = next_byte * 8 - count;
+    uint32_t position = next_byte * 8 - Count();
     return {buffer, position >> 3, position & 7};
   }
-  uint32_t BytePos() const { return (next_byte * 8 - count) >> 3; }
+  uint32_t BytePos() const { return (next_byte * 8 - Count()) >> 3; }
 
   void Refill() {
-    hold |= LoadBigEndian64(buffer + next_byte) >> count;
-    next_byte += (63 - count) >> 3;
+    hold |= LoadBigEndian64(buffer + next_byte) >> Count();
+    next_byte += (63 - Count()) >> 3;
     count |= 56;
   }
   uint32_t Peek16() const { return static_cast<uint32_t>(hold >> 48); }
+  template <uint32_t n>
+  uint32_t PeekBits() const {
+    return static_cast<uint32_t>(hold >> (64 - n));
+  }
   void AddBits(uint32_t n) {
     hold <<= n;
     count -= n;
+  }
+  // Consumes the bits that the low byte of `entry` counts (at most 63, and
+  // at most Count()); the other bits of entry are of no concern here.
+  void TakeBits(uint32_t entry) {
+    hold <<= entry & 63;
+    count -= entry;
   }
   // Reads an n-bit value, n from 0 to 16, without a branch on n.
   uint32_t ReadBits(uint32_t n) {

@@ -2,6 +2,7 @@
 // its bits: base[0] = 0, base[i + 1] = base[i] + 2^bits[i].
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 inline constexpr uint8_t kRarLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
@@ -37,3 +38,13 @@ constexpr uint32_t kRarBitLengthSymbols = 19;
 constexpr uint32_t kRarAudioSymbols = 257;
 constexpr uint32_t kRarLzTableSize =
     kRarMainSymbols + kRarDistanceSymbols + kRarRepeatLengthSymbols;
+
+// The extra bits behind each symbol of the LZ mode's main alphabet: a short
+// match's distance bits (261-268) and a long match's length bits (270-297).
+inline constexpr std::array<uint8_t, kRarMainSymbols> kRarMainExtraBits = [] {
+  std::array<uint8_t, kRarMainSymbols> bits{};
+  for (uint32_t slot = 0; slot < 8; ++slot)
+    bits[kRarLastRecentMatch + 1 + slot] = kRarShortDistanceBits[slot];
+  for (uint32_t slot = 0; slot < 28; ++slot) bits[kRarFirstLongMatch + slot] = kRarLengthBits[slot];
+  return bits;
+}();

@@ -19,7 +19,7 @@ constexpr uint32_t kRarMaxNameSize = 259;
 constexpr uint32_t kRarTableBytes = 1028;  // 4 multimedia channels x 257 code lengths
 // Bytes an output buffer may hold beyond the member's unp_size: the direct
 // decoding's last match may reach past the end (a match is at most 260
-// bytes, and its copy steps write up to 15 more).
+// bytes, and its copy steps write up to 31 more).
 constexpr uint32_t kRarOutputSlack = 512;
 
 // Fields of a file header (block type 0x74), as stored.

@@ -57,10 +57,11 @@ void BuildBlockTables(rar_decoder_state& decoder, const uint8_t* table) {
     }
     return;
   }
-  rar_build_decode_table(decoder.main_table, table, kRarMainSymbols);
-  rar_build_decode_table(decoder.distance_table, table + kRarMainSymbols, kRarDistanceSymbols);
+  rar_build_decode_table(decoder.main_table, table, kRarMainSymbols, kRarMainExtraBits.data());
+  rar_build_decode_table(decoder.distance_table, table + kRarMainSymbols, kRarDistanceSymbols,
+                         kRarDistanceBits);
   rar_build_decode_table(decoder.repeat_length_table, table + kRarMainSymbols + kRarDistanceSymbols,
-                         kRarRepeatLengthSymbols);
+                         kRarRepeatLengthSymbols, kRarLengthBits);
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ inline uint32_t CopyMatch(uint8_t* window, uint32_t window_pos, uint32_t distanc
 // may alias anything, so state fields would be reloaded after every byte.
 struct LoopRegisters {
   rar_bit_register cursor;
+  rar_match_history history;
   uint32_t window_pos;
   uint32_t flushed_pos;
   uint32_t data_end;
@@ -101,6 +102,7 @@ struct LoopRegisters {
 
   void Load(const rar_decoder_state& decoder) {
     cursor = rar_bit_register::At(decoder.input.Cursor());
+    history = rar_match_history::Of(decoder);
     window_pos = decoder.window_pos;
     flushed_pos = decoder.flushed_pos;
     data_end = decoder.input.data_end;
@@ -109,6 +111,7 @@ struct LoopRegisters {
   }
   void Save(rar_decoder_state& decoder) const {
     decoder.input.Store(cursor.Cursor());
+    history.StoreInto(decoder);
     decoder.window_pos = window_pos & kRarWindowMask;
     decoder.flushed_pos = flushed_pos;
     decoder.bytes_to_go = bytes_to_go;
@@ -123,9 +126,9 @@ void ClearWindow(rar_reader_state& state) {
 }
 
 // Decodes one LZ symbol other than a literal or a table read into the window.
-void DecodeLzMatch(rar_decoder_state& decoder, uint8_t* window, LoopRegisters& regs,
-                   uint32_t symbol) {
-  rar_match match = rar_decode_match(decoder, regs.cursor, symbol);
+void DecodeLzMatch(const rar_decoder_state& decoder, uint8_t* window, LoopRegisters& regs,
+                   rar_code_entry code) {
+  rar_match match = rar_decode_match(regs.history, decoder, regs.cursor, code);
   regs.bytes_to_go -= static_cast<int32_t>(match.length);
   regs.window_pos = CopyMatch(window, regs.window_pos, match.distance, match.length);
 }
@@ -183,14 +186,17 @@ uint32_t RunMainLoop(rar_reader_state& state) {
       continue;
     }
 
-    uint32_t symbol = rar_decode_symbol(decoder.main_table, regs.cursor);
+    rar_code_entry code = rar_peek_code(decoder.main_table, regs.cursor);
+    uint32_t symbol = code.Symbol();
     if (symbol < 256) {
+      regs.cursor.AddBits(code.TotalBits());
       window[regs.window_pos++] = static_cast<uint8_t>(symbol);
       regs.bytes_to_go--;
     } else if (symbol == kRarLzTableRead) {
+      regs.cursor.AddBits(code.TotalBits());
       WithStateSynced(state, regs, read_tables);
     } else {
-      DecodeLzMatch(decoder, window, regs, symbol);
+      DecodeLzMatch(decoder, window, regs, code);
     }
   }
   if (!overrun) last_count = regs.bytes_to_go;
@@ -210,7 +216,7 @@ uint32_t RunMainLoop(rar_reader_state& state) {
 // finds it. The window is owed the output's last 1 MiB, handed over only
 // when a later member reads it. Should the output fail to grow, the window
 // receives the bytes so far at once and the window path decodes the rest.
-constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and the 16-byte steps past it
+constexpr uint32_t kDirectTailRoom = 512;  // a match (260) and the 32-byte steps past it
 static_assert(kDirectTailRoom <= kRarOutputSlack);
 
 // The output is sized up front for unp_size, but for no more than this many
@@ -219,38 +225,59 @@ static_assert(kDirectTailRoom <= kRarOutputSlack);
 // program code pack to a half to a fifth.
 constexpr uint64_t kUpFrontBytesPerPackedByte = 16;
 
-// Copies a match within the output. Up to 15 bytes past the match may be
-// overwritten: they are written again before anything reads them.
-inline void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
+// The period at which a pattern of 2 to 7 bytes (the distance) repeats
+// itself in 8 bytes or more: a match copies it with 8-byte steps from there.
+constexpr uint8_t kPatternPeriod[8] = {0, 1, 8, 9, 8, 10, 12, 14};
+
+// Copies a match whose source starts before the member's first byte: those
+// bytes are the zeros of the cleared window.
+void CopyMatchFromBeforeStart(uint8_t* out, uint32_t pos, uint32_t distance, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    out[pos + i] = pos + i >= distance ? out[pos + i - distance] : 0;
+  }
+}
+
+// Copies a match (distance 1 to 0x100000) within the output with the result
+// of a byte-by-byte copy (a distance shorter than the length repeats a
+// pattern). Up to 31 bytes past the match may be overwritten: they are
+// written again before anything reads them.
+RAR_INLINE void CopyOutputMatch(uint8_t* out, uint32_t pos, rar_match match) {
   uint8_t* to = out + pos;
-  // Window positions wrap, so a distance acts modulo the window's size. A
-  // distance of 0 (the recent distances of a fresh start) reads the very
-  // byte being written: the one written a whole window earlier, or a zero
-  // of the cleared window.
-  const uint32_t distance = ((match.distance - 1) & kRarWindowMask) + 1;
-  if (distance > pos) {
-    for (uint32_t i = 0; i < match.length; ++i) {
-      to[i] = pos + i >= distance ? out[pos + i - distance] : 0;
-    }
+  const uint32_t length = match.length;
+  const uint32_t distance = match.distance;
+  if (distance > pos) [[unlikely]] {
+    CopyMatchFromBeforeStart(out, pos, distance, length);
     return;
   }
+  // Each step below reads only bytes that are final: its source ends before
+  // its destination starts, or at the byte before.
   const uint8_t* from = to - distance;
-  if (distance >= 16) {
-    // Most matches are short: one 16-byte step, and no loop branch.
+  if (distance >= 32) [[likely]] {
+    // Most matches are short: one 32-byte step, and no loop branch taken.
+    rar_move_bytes<32>(to, from);
+    for (uint32_t done = 32; done < length; done += 32) {
+      rar_move_bytes<32>(to + done, from + done);
+    }
+  } else if (distance >= 16) {
     rar_move_bytes<16>(to, from);
-    for (uint32_t done = 16; done < match.length; done += 16) {
+    for (uint32_t done = 16; done < length; done += 16) {
       rar_move_bytes<16>(to + done, from + done);
     }
   } else if (distance >= 8) {
     rar_move_bytes<8>(to, from);
-    rar_move_bytes<8>(to + 8, from + 8);
-    for (uint32_t done = 16; done < match.length; done += 8) {
+    for (uint32_t done = 8; done < length; done += 8) {
       rar_move_bytes<8>(to + done, from + done);
     }
   } else if (distance == 1) {
-    std::memset(to, *from, match.length);
+    std::memset(to, *from, length);
   } else {
-    for (uint32_t i = 0; i < match.length; ++i) to[i] = from[i];
+    // The first period byte by byte; past it the pattern repeats at the period.
+    const uint32_t period = kPatternPeriod[distance];
+    const uint32_t head = std::min(length, period);
+    for (uint32_t i = 0; i < head; ++i) to[i] = from[i];
+    for (uint32_t done = period; done < length; done += 8) {
+      rar_move_bytes<8>(to + done, to + done - period);
+    }
   }
 }
 
@@ -261,6 +288,13 @@ bool DirectOutputApplies(const rar_reader_state& state) {
          *state.output_size == 0 && unp_size > 0 && unp_size <= static_cast<uint32_t>(INT32_MAX);
 }
 
+// The read position from which the main loop no longer starts a symbol
+// without a look at the input: past the refill threshold, or at the end of
+// the packed bytes.
+uint32_t InputLimit(const rar_bit_input& input) {
+  return std::min(kMainLoopRefill + 1, input.data_end);
+}
+
 // Decodes into the output from `pos` on until `stop` or the end of the
 // packed bytes; returns the bytes produced so far. REQUIRES: the output holds
 // stop + kDirectTailRoom bytes.
@@ -268,24 +302,27 @@ uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
   rar_decoder_state& decoder = state.decoder;
   uint8_t* const out = state.output;
   rar_bit_register bits = rar_bit_register::At(decoder.input.Cursor());
-  uint32_t data_end = decoder.input.data_end;
+  rar_match_history history = rar_match_history::Of(decoder);
+  uint32_t input_limit = InputLimit(decoder.input);
   bool audio_mode = decoder.audio_mode;
+  // Refills and table reads work on the state; neither touches the history.
   auto synced = [&](void (*fn)(rar_reader_state&)) {
     decoder.input.Store(bits.Cursor());
     fn(state);
     bits = rar_bit_register::At(decoder.input.Cursor());
-    data_end = decoder.input.data_end;
+    input_limit = InputLimit(decoder.input);
     audio_mode = decoder.audio_mode;
   };
 
   while (pos < stop) {
-    uint32_t byte_pos = bits.BytePos();
-    if (byte_pos > kMainLoopRefill || byte_pos >= data_end) {
-      if (byte_pos > kMainLoopRefill) synced(rar_fill_input);
-      if (bits.BytePos() >= data_end) break;
+    // The read position never passes the next unread byte: one compare
+    // rules out both a refill and the end of the packed bytes.
+    if (bits.next_byte >= input_limit) [[unlikely]] {
+      if (bits.BytePos() > kMainLoopRefill) synced(rar_fill_input);
+      if (bits.BytePos() >= decoder.input.data_end) break;
     }
     bits.Refill();
-    if (audio_mode) {
+    if (audio_mode) [[unlikely]] {
       int32_t channel = decoder.current_channel;
       uint32_t symbol = rar_decode_symbol(decoder.audio_tables[channel], bits);
       if (symbol == kRarAudioTableRead) {
@@ -296,18 +333,27 @@ uint32_t RunDirectLoop(rar_reader_state& state, uint32_t pos, uint32_t stop) {
       if (++decoder.current_channel >= decoder.channel_count) decoder.current_channel = 0;
       continue;
     }
-    uint32_t symbol = rar_decode_symbol(decoder.main_table, bits);
-    if (symbol < 256) {
+    const rar_code_entry code = rar_peek_code(decoder.main_table, bits);
+    const uint32_t symbol = code.Symbol();
+    if (symbol >= kRarFirstLongMatch) {
+      // The commonest symbol of compressible content first.
+      const rar_match match = history.Record(rar_decode_long_match(decoder, bits, code));
+      CopyOutputMatch(out, pos, match);
+      pos += match.length;
+    } else if (symbol < 256) {
+      bits.TakeBits(code.packed);
       out[pos++] = static_cast<uint8_t>(symbol);
-    } else if (symbol == kRarLzTableRead) {
+    } else if (symbol == kRarLzTableRead) [[unlikely]] {
+      bits.AddBits(code.TotalBits());
       synced(rar_read_tables);
     } else {
-      rar_match match = rar_decode_match(decoder, bits, symbol);
+      const rar_match match = rar_decode_match(history, decoder, bits, code);
       CopyOutputMatch(out, pos, match);
       pos += match.length;
     }
   }
   decoder.input.Store(bits.Cursor());
+  history.StoreInto(decoder);
   return pos;
 }
 

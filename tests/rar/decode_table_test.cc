@@ -26,17 +26,23 @@ TEST(RarDecodeTableTest, QuickLookupAgreesWithTheLimitSearch) {
       lengths[i] =
           static_cast<uint8_t>(pick < 90 ? 0 : (round % 3 == 0 ? pick % 16 : 1 + pick % 9));
     }
+    // Extra bits behind each symbol (0-16), which the entries count too.
+    uint8_t extra_bits[kRarMaxSymbols] = {};
+    for (uint32_t i = 0; i < count; ++i) extra_bits[i] = static_cast<uint8_t>((i * 7 + round) % 17);
     rar_decode_table table;
-    rar_build_decode_table(table, lengths, count);
+    rar_build_decode_table(table, lengths, count, extra_bits);
     uint8_t buffer[8] = {};
     for (uint32_t bits = 0; bits < 0x10000; ++bits) {
       buffer[0] = static_cast<uint8_t>(bits >> 8);
       buffer[1] = static_cast<uint8_t>(bits);
       rar_bit_cursor cursor{buffer, 0, 0};
+      rar_code_entry entry = rar_peek_code(table, cursor);
       uint32_t symbol = rar_decode_symbol(table, cursor);
       rar_symbol_match match = rar_match_symbol(table, bits);
       ASSERT_EQ(symbol, match.symbol) << round << " " << bits;
       ASSERT_EQ(cursor.byte_pos * 8 + cursor.bit_pos, match.length);
+      ASSERT_EQ(entry.ExtraBits(), extra_bits[symbol]) << round << " " << bits;
+      ASSERT_EQ(entry.TotalBits(), match.length + extra_bits[symbol]);
     }
   }
 }

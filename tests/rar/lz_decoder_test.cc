@@ -526,6 +526,47 @@ TEST(RarLzDecoderTest, DirectOutputMatchesTheWindowPath) {
          e.CompressLz(TextBytes(100, 54));
          return std::vector<ChainMember>{{}, {0, true}, {}, {0, true}};
        }},
+      {"matches of every copy step, lengths around the steps, an output grown from 2 KiB",
+       [](Rar20Encoder& e) {
+         // Each distance class copies its own way (a byte pattern, 8-, 16- or
+         // 32-byte steps); a literal in front of every match changes the
+         // bytes it repeats. The output grows many times, so matches also
+         // start right before the direct loop's stops.
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(RandomBytes(400, 55));
+         for (uint32_t distance :
+              {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 300u}) {
+           for (uint32_t length :
+                {2u, 3u, 7u, 8u, 9u, 14u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 258u}) {
+             e.Literal(static_cast<uint8_t>(distance * 7 + length));
+             if (length == 2 && distance <= 256) {
+               e.ShortMatch(distance);
+             } else if (length > 2) {
+               e.Match(length, distance);
+             }
+           }
+         }
+         return std::vector<ChainMember>{{0, false, false, 2048}};
+       }},
+      {"short-distance matches across the window's end, then a member that continues",
+       [](Rar20Encoder& e) {
+         // The window path wraps inside these matches; the direct path
+         // writes on past 1 MiB.
+         e.BeginMember(false);
+         e.BeginLzBlock();
+         e.CompressLz(TextBytes(kRarWindowSize - 200, 56));
+         for (uint32_t distance : {1u, 2u, 3u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u}) {
+           e.Literal(static_cast<uint8_t>('A' + distance));
+           e.Match(37, distance);
+         }
+         e.Match(100, kRarWindowSize);  // a whole window back
+         e.CompressLz(TextBytes(500, 57));
+         e.BeginMember(true);
+         e.Match(60, 20);
+         e.Match(80, kRarWindowSize - 10);
+         return std::vector<ChainMember>{{}, {0, true}};
+       }},
       {"input that ends before unp_size",
        [](Rar20Encoder& e) {
          e.BeginMember(false);
