@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/temp_files.h"
 #include "tests/testing/scoped_temp_dir.h"
@@ -13,20 +14,31 @@
 namespace pellucid {
 namespace {
 
+// Runs `ending` in a child process, which it ends, and gives how the child
+// ended in `status`.
+void RunInChild(const std::function<void()>& ending, int& status) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ending();
+    std::_Exit(99);  // not reached: `ending` ends the process
+  }
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
 TEST(TerminationCleanupTest, EndingSignalsRemoveTheTemporaryFiles) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     testing::ScopedTempDir temp;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      InstallTerminationCleanup();
-      CreateTempFile("~tmp", "swf");
-      CreateTempFile("~", "rar");
-      ::kill(::getpid(), signal_number);
-      for (;;) ::pause();
-    }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_NO_FATAL_FAILURE(RunInChild(
+        [signal_number] {
+          InstallTerminationCleanup();
+          CreateTempFile("~tmp", "swf");
+          CreateTempFile("~", "rar");
+          ::kill(::getpid(), signal_number);
+          for (;;) ::pause();
+        },
+        status));
     ASSERT_TRUE(WIFEXITED(status)) << signal_number;
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
     EXPECT_TRUE(temp.Entries().empty()) << signal_number;
@@ -38,18 +50,17 @@ TEST(TerminationCleanupTest, EndingSignalsRemoveTheTemporaryFiles) {
 // program was doing: the files go then as well.
 TEST(TerminationCleanupTest, ExitOnALostDisplayRemovesTheTemporaryFiles) {
   testing::ScopedTempDir temp;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    InstallTerminationCleanup();
-    // The first temporary file comes long after the start, as in the
-    // program: whatever it sets up then must still be there at the exit.
-    CreateTempFile("~tmp", "swf");
-    CreateTempFile("~tmp", "swf");
-    std::exit(1);
-  }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_NO_FATAL_FAILURE(RunInChild(
+      [] {
+        InstallTerminationCleanup();
+        // The first temporary file comes long after the start, as in the
+        // program: whatever it sets up then must still be there at the exit.
+        CreateTempFile("~tmp", "swf");
+        CreateTempFile("~tmp", "swf");
+        std::exit(1);
+      },
+      status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_TRUE(temp.Entries().empty());
