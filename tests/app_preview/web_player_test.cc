@@ -134,6 +134,24 @@ class WebPlayerTest : public ::testing::Test {
         kShowTimeoutMs);
   }
 
+  // A movie that broke its player would have been replaced by the failure
+  // text within the page's first frames after its load.
+  void ExpectStillPlayingAfterFrames(QColor colour) {
+    QWebEnginePage* page = player_.Page();
+    RunInPage("window.framesSeen = 0;"
+              "(function count() { ++window.framesSeen; requestAnimationFrame(count); })();");
+    ASSERT_TRUE(PageComesTrue("window.framesSeen > 30"));
+    EXPECT_EQ(player_.Page(), page) << "the page was replaced";
+    EXPECT_FALSE(page->title().startsWith("failed")) << page->title().toStdString();
+    EXPECT_GT(PixelsNear(Screen(), colour), kDrawnPixels);
+  }
+
+  // Waits until `script` is true in the page. Each look runs the event
+  // loop itself, so this waits with QTest's loop rather than nesting one.
+  bool PageComesTrue(const QString& script) {
+    return QTest::qWaitFor([&] { return RunInPage(script).toBool(); }, kShowTimeoutMs);
+  }
+
   // Runs `script` in the page and returns its value.
   QVariant RunInPage(const QString& script) {
     QVariant result;
@@ -199,14 +217,17 @@ TEST_F(WebPlayerTest, WindowReadiedBeforeItShowsIsNotMadeAgainForTheFirstMovie) 
 }
 
 TEST_F(WebPlayerTest, PlaysTheFirstSelectionAfterWarmingUpUnseen) {
-  // The player loads its code with an empty movie as soon as it is made;
-  // the first real selection must replace that, not queue behind it.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return RunInPage("document.querySelector('ruffle-player') !== null").toBool(); },
-      kShowTimeoutMs));
+  // The player loads its code with an empty movie as soon as it is made,
+  // in a page not yet on screen (the window opened without a file); the
+  // first real selection must replace that, not queue behind it, and keep
+  // playing once the page has run its first frames on screen.
+  // The empty movie's instance is loading (readyState 1): unseen, it waits
+  // for a frame that a hidden page does not draw.
+  ASSERT_TRUE(PageComesTrue("document.querySelector('ruffle-player')?.ruffle().readyState >= 1"));
   EXPECT_EQ(PixelsNear(Screen(), Qt::white), 400 * 300);
   Select(red_yellow_);
   ASSERT_TRUE(WaitUntilShown(kRed, kYellow));
+  ExpectStillPlayingAfterFrames(kRed);
 }
 
 TEST_F(WebPlayerTest, NextSelectionReplacesTheMovie) {

@@ -51,6 +51,27 @@
   let lastShow = null;
   let stopped = true;
 
+  // The player asks for an animation frame at a time and, when a load
+  // replaces its instance, cancels only the last one it asked for. A page
+  // that was hidden while a frame was pending (the preview before its first
+  // movie, a minimised window) leaves the instance with two requests in
+  // flight once it shows again; the forgotten one then runs the replaced
+  // instance's code, which throws ("closure invoked ... after being
+  // dropped"), and the movie just loaded would count as one that cannot be
+  // played. Frames asked for before the newest load began are dropped.
+  let loadsBegun = 0;
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => {
+    const askedDuring = loadsBegun;
+    return requestFrame((time) => {
+      if (askedDuring === loadsBegun) callback(time);
+    });
+  };
+  function beginLoad(config) {
+    ++loadsBegun;
+    return player.ruffle().load(config);
+  }
+
   function reportFailure(show) {
     if (show && show === lastShow) document.title = "failed " + show.number;
   }
@@ -82,7 +103,7 @@
   function loadInTurn(config, show) {
     const mine = ++newestLoad;
     loads = loads
-      .then(() => (mine === newestLoad ? player.ruffle().load(config) : undefined))
+      .then(() => (mine === newestLoad ? beginLoad(config) : undefined))
       .then(
         () => {
           if (stopped) {
