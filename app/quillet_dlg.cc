@@ -10,6 +10,7 @@
 #include "core/rar_projector.h"
 #include "lang/ascii_case.h"
 #include "lang/builtin_texts.h"
+#include "lang/error_texts.h"
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
@@ -106,7 +107,7 @@ void CQuilletDlg::Dispatch(const std::function<void()>& handler) {
 }
 
 void CQuilletDlg::ShowFileError(const FileError& error) {
-  m_view.ShowMessage(FileErrorReportText(error), MessageButtons::kOk, MessageIcon::kError);
+  m_view.ShowMessage(TranslatedFileErrorText(error), MessageButtons::kOk, MessageIcon::kError);
 }
 
 void CQuilletDlg::ShowBudgetStop(const BudgetStop& stop) {
@@ -362,7 +363,7 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written, si
         not_written.push_back(label + u": " + LoadTranslatedString(kIdsTargetExists));
       }
     } catch (const FileError& error) {
-      not_written.push_back(label + u": " + FileErrorReportText(error));
+      not_written.push_back(label + u": " + TranslatedFileErrorText(error));
     }
   }
   return true;
@@ -461,7 +462,7 @@ void CQuilletDlg::OnLanguageChosen(int index) {
   const CLangCatalog& catalog = ReloadLangCatalog();
   RefreshTexts();
   if (const auto& error = catalog.LanguageLoadError()) {
-    m_view.ShowMessage(FileErrorReportText(*error), MessageButtons::kOk, MessageIcon::kWarning);
+    m_view.ShowMessage(TranslatedFileErrorText(*error), MessageButtons::kOk, MessageIcon::kWarning);
   }
 }
 

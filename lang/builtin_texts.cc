@@ -1,6 +1,8 @@
 #include "lang/builtin_texts.h"
 
-#include <array>
+#include <vector>
+
+#include "platform/file_error.h"
 
 namespace pellucid {
 namespace {
@@ -42,21 +44,6 @@ constexpr StringEntry kStringTable[] = {
     {kIdsMovieCannotPlay, u"无法播放此影片。"},
 };
 
-constexpr auto kAllTexts = [] {
-  using namespace builtin;
-  std::array<std::u16string_view, std::size(kStringTable) + 19> all{};
-  size_t n = 0;
-  for (const auto& entry : kStringTable) all[n++] = entry.text;
-  for (auto text :
-       {kApplicationName, kAboutCaption, kAboutProductLine, kAboutBuildLabel, kAboutBuildNumber,
-        kAboutNotice, kAboutOk, kMainCaption, kImportButton, kVersionLabel, kSizeLabel,
-        kCompressionLabel, kFrameSizeLabel, kFrameRateLabel, kFrameCountLabel, kValuePlaceholder,
-        kSaveToLabel, kExtractButton, kExactCopiesCheck}) {
-    all[n++] = text;
-  }
-  return all;
-}();
-
 }  // namespace
 
 std::u16string_view LoadResourceString(int id) {
@@ -67,7 +54,22 @@ std::u16string_view LoadResourceString(int id) {
 }
 
 std::span<const std::u16string_view> AllBuiltInTexts() {
-  return kAllTexts;
+  static const std::vector<std::u16string_view> all = [] {
+    using namespace builtin;
+    std::vector<std::u16string_view> texts;
+    for (const auto& entry : kStringTable) texts.push_back(entry.text);
+    texts.insert(texts.end(),
+                 {kApplicationName,  kAboutCaption,   kAboutProductLine, kAboutBuildLabel,
+                  kAboutBuildNumber, kAboutNotice,    kAboutOk,          kMainCaption,
+                  kImportButton,     kVersionLabel,   kSizeLabel,        kCompressionLabel,
+                  kFrameSizeLabel,   kFrameRateLabel, kFrameCountLabel,  kValuePlaceholder,
+                  kSaveToLabel,      kExtractButton,  kPlayButton,       kExactCopiesCheck});
+    const auto file_errors = AllFileErrorCauseTexts();
+    texts.insert(texts.end(), file_errors.begin(), file_errors.end());
+    texts.push_back(kUntitledFileText);
+    return texts;
+  }();
+  return all;
 }
 
 }  // namespace pellucid

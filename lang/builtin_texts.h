@@ -78,7 +78,8 @@ inline constexpr std::u16string_view kBuiltInLanguageName = u"中文（内置）
 // The locale of the built-in texts, for the toolkit's own texts.
 inline constexpr std::u16string_view kBuiltInLocale = u"zh_CN";
 
-// Every built-in text above, string table first; for checking that a
+// Every built-in text above, string table first, then the texts of the
+// file error reports (platform/file_error.h); for checking that a
 // translation covers them all.
 std::span<const std::u16string_view> AllBuiltInTexts();
 

@@ -65,7 +65,8 @@ inline constexpr std::u16string_view kUntitledFileText = u"未命名文件";
 std::u16string FillFileErrorText(std::u16string_view cause_text, std::u16string_view path,
                                  std::u16string_view untitled_text);
 
-// The report text in the built-in texts.
+// The report text in the built-in texts, whatever language is chosen; the
+// desktop program shows the translated one (lang/error_texts.h).
 std::u16string FileErrorReportText(const FileError& error);
 std::u16string FileErrorReportText(FileErrorCause cause, const std::u16string& path);
 
