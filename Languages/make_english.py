@@ -43,6 +43,13 @@ ENTRIES = [
      'Cannot tell where the folder \\"%s\\" is: enter a path that starts with / or ~/.'),
     ("界面语言", "Language"),
     ("无法播放此影片。", "This movie cannot be played."),
+    ("权限不足，拒绝访问。", "Permission denied."),
+    ("磁盘空间不足。", "There is not enough space on the disk."),
+    ("文件系统为只读。", "The file system is read-only."),
+    ("系统找不到指定的路径。", "The path cannot be found."),
+    ("已有同名的文件。", "A file of that name is already there."),
+    ("这是一个目录，不是文件。", "It is a folder, not a file."),
+    ("文件名或路径太长。", "The file name or path is too long."),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

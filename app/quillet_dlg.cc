@@ -14,7 +14,6 @@
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
-#include "platform/last_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -388,10 +387,11 @@ bool CQuilletDlg::PrepareOutputFolder(const std::filesystem::path& folder) {
       MessageAnswer::kYes) {
     return false;
   }
-  if (EnsureOutputFolder(folder)) return true;
-  const std::u16string reason = GetLastErrorText();  // before anything can change it
-  m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsCannotCreateFolder), {reason}),
-                     MessageButtons::kOk, MessageIcon::kError);
+  const std::error_code error = m_view.Files().CreateFolder(folder);
+  if (!error) return true;
+  m_view.ShowMessage(
+      FormatText(LoadTranslatedString(kIdsCannotCreateFolder), {ErrorReasonText(error.value())}),
+      MessageButtons::kOk, MessageIcon::kError);
   return false;
 }
 

@@ -42,6 +42,13 @@ constexpr StringEntry kStringTable[] = {
     {kIdsFolderNotAbsolute, u"无法确定输出目录 “%s” 的位置：请输入以 / 或 ~/ 开头的路径。"},
     {kIdsLanguage, u"界面语言"},
     {kIdsMovieCannotPlay, u"无法播放此影片。"},
+    {kIdsReasonAccessDenied, u"权限不足，拒绝访问。"},
+    {kIdsReasonNoSpace, u"磁盘空间不足。"},
+    {kIdsReasonReadOnly, u"文件系统为只读。"},
+    {kIdsReasonNotFound, u"系统找不到指定的路径。"},
+    {kIdsReasonNameTaken, u"已有同名的文件。"},
+    {kIdsReasonIsFolder, u"这是一个目录，不是文件。"},
+    {kIdsReasonNameTooLong, u"文件名或路径太长。"},
 };
 
 }  // namespace

@@ -36,6 +36,15 @@ enum StringId : int {
   kIdsFolderNotAbsolute = 123,  // "%s": an output folder that cannot be placed
   kIdsLanguage = 124,           // tooltip of the language chooser
   kIdsMovieCannotPlay = 125,    // the preview's text for a movie its player cannot play
+  // Why a file or folder operation failed, in the program's own words
+  // (platform/last_error.h, ErrorReason).
+  kIdsReasonAccessDenied = 126,
+  kIdsReasonNoSpace = 127,
+  kIdsReasonReadOnly = 128,
+  kIdsReasonNotFound = 129,
+  kIdsReasonNameTaken = 130,
+  kIdsReasonIsFolder = 131,
+  kIdsReasonNameTooLong = 132,
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

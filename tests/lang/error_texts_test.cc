@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
+#include "platform/last_error.h"
 #include "tests/lang/test_files.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -54,6 +57,35 @@ TEST_F(ErrorTextsTest, FileErrorReportNamesThePathThenTheCause) {
       EXPECT_EQ(TranslatedFileErrorText(FileError(c.cause, c.path)),
                 english ? c.english : c.built_in)
           << c.path << (english ? " in English" : "");
+    }
+  }
+}
+
+TEST_F(ErrorTextsTest, CommonSystemErrorsAreSaidInTheProgramsOwnWords) {
+  const struct {
+    int error_number;
+    std::u16string built_in, english;
+  } cases[] = {
+      {EACCES, u"权限不足，拒绝访问。", u"Permission denied."},
+      {EPERM, u"权限不足，拒绝访问。", u"Permission denied."},
+      {ENOSPC, u"磁盘空间不足。", u"There is not enough space on the disk."},
+      {EDQUOT, u"磁盘空间不足。", u"There is not enough space on the disk."},
+      {EROFS, u"文件系统为只读。", u"The file system is read-only."},
+      {ENOENT, u"系统找不到指定的路径。", u"The path cannot be found."},
+      {ENOTDIR, u"系统找不到指定的路径。", u"The path cannot be found."},
+      {EEXIST, u"已有同名的文件。", u"A file of that name is already there."},
+      {EISDIR, u"这是一个目录，不是文件。", u"It is a folder, not a file."},
+      {ENAMETOOLONG, u"文件名或路径太长。", u"The file name or path is too long."},
+      // Anything else only the system can say.
+      {EXDEV, ErrorNumberText(EXDEV), ErrorNumberText(EXDEV)},
+      {EIO, ErrorNumberText(EIO), ErrorNumberText(EIO)},
+      {1234, u"(1234)", u"(1234)"},
+  };
+  for (const bool english : {false, true}) {
+    UseLanguage(english);
+    for (const auto& c : cases) {
+      EXPECT_EQ(ErrorReasonText(c.error_number), english ? c.english : c.built_in)
+          << c.error_number << (english ? " in English" : "");
     }
   }
 }
