@@ -515,19 +515,28 @@ TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites
                 FileErrorReportText(FileErrorCause::kDiskFull, PathToUtf16(out / "demo[1].swf")));
 }
 
-// A folder that refuses the copy is named with the movie's own target path
-// and the cause, never with the hidden name the copy is first written under.
+// A folder that refuses the copy is named with the movie's own target path,
+// then the cause, in the language in force.
 TEST_F(QuilletDlgTest, CopyRefusedByTheFolderNamesTheTarget) {
-  const std::filesystem::path refusing = "/sys";  // refuses new files, even to root
-  if (!std::filesystem::is_directory(refusing)) GTEST_SKIP() << "no /sys here";
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
-  view_.SetControlText(Control::kOutputFolder, u"/sys");
+  const auto out = inputs_.path() / "out555";
+  std::filesystem::create_directory(out);
+  view_.SetControlText(Control::kOutputFolder, PathToUtf16(out));
+  FailingFileSystem refusing(FileErrorCause::kAccessDenied);
+  view_.files = &refusing;
+  const std::u16string target = PathToUtf16(out / "demo[0].swf");
+
   dlg_.OnExtract();
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  const std::u16string& text = boxes_.shown[0].text;
-  EXPECT_EQ(text, u"下列影片没有写入：\r\ndemo[0].swf: " +
-                      FileErrorReportText(FileErrorCause::kAccessDenied, u"/sys/demo[0].swf"));
-  EXPECT_EQ(text.find(u".part"), std::u16string::npos);
+  EXPECT_EQ(boxes_.shown[0].text,
+            u"下列影片没有写入：\r\ndemo[0].swf: " + target + u"：拒绝访问。");
+
+  UseShippedEnglish();
+  boxes_.shown.clear();
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text,
+            u"These movies were not written:\r\ndemo[0].swf: " + target + u": access denied.");
 }
 
 // A folder that cannot be created is explained in the program's own words,
