@@ -43,6 +43,13 @@ ENTRIES = [
      'Cannot tell where the folder \\"%s\\" is: enter a path that starts with / or ~/.'),
     ("界面语言", "Language"),
     ("无法播放此影片。", "This movie cannot be played."),
+    ("权限不足，拒绝访问。", "Permission denied."),
+    ("磁盘空间不足。", "There is not enough space on the disk."),
+    ("文件系统为只读。", "The file system is read-only."),
+    ("系统找不到指定的路径。", "The path cannot be found."),
+    ("已有同名的文件。", "A file of that name is already there."),
+    ("这是一个目录，不是文件。", "It is a folder, not a file."),
+    ("文件名或路径太长。", "The file name or path is too long."),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),
@@ -60,6 +67,23 @@ ENTRIES = [
     ("提取", "Extract"),
     ("播放", "Play"),
     ("原样副本", "Exact copies"),
+    # File error reports: the path, then the cause.
+    ("%1：未发生错误。", "%1: no error."),
+    ("%1：访问时发生了未知错误。", "%1: an unknown error occurred."),
+    ("%1：找不到文件。", "%1: file not found."),
+    ("%1：含有错误路径。", "%1: the path is not valid."),
+    ("%1：打开的文件太多，无法打开。", "%1: cannot be opened, too many files are open."),
+    ("%1：拒绝访问。", "%1: access denied."),
+    ("%1：文件句柄无效。", "%1: invalid file handle."),
+    ("%1：是当前目录，无法删除。", "%1: the current folder cannot be removed."),
+    ("%1：目录已满，无法创建。", "%1: cannot be created, the folder is full."),
+    ("%1：文件定位失败。", "%1: seek failed."),
+    ("%1：存取时发生硬件 I/O 错误。", "%1: hardware I/O error."),
+    ("%1：存取时发生共享错误。", "%1: sharing violation."),
+    ("%1：存取时发生锁定错误。", "%1: lock violation."),
+    ("%1：存取时磁盘已满。", "%1: the disk is full."),
+    ("%1：试图存取超过文件结尾的部分。", "%1: attempt to read past the end of the file."),
+    ("未命名文件", "Untitled file"),
 ]
 
 HEADER = [

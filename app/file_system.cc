@@ -1,5 +1,7 @@
 #include "app/quillet_view.h"
 
+#include "core/output_folder.h"
+
 namespace pellucid {
 namespace {
 
@@ -16,6 +18,9 @@ class PosixFileSystem final : public FileSystem {
   CopyOutcome CopyFileNoOverwrite(const std::filesystem::path& source,
                                   const std::filesystem::path& target) override {
     return CopyFileExclusive(source, target);
+  }
+  std::error_code CreateFolder(const std::filesystem::path& folder) override {
+    return CreateOutputFolder(folder);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "app/quillet_window.h"
 #include "app/shockwave_flash.h"
 #include "lang/builtin_texts.h"
+#include "lang/error_texts.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
 #include "platform/sibling_profile.h"
@@ -68,7 +69,7 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   // A chosen language that could not be read is said once; the built-in
   // texts stand in for it.
   if (const auto& error = pellucid::GetLangCatalog().LanguageLoadError()) {
-    boxes_->Show(pellucid::FileErrorReportText(*error), pellucid::MessageButtons::kOk,
+    boxes_->Show(pellucid::TranslatedFileErrorText(*error), pellucid::MessageButtons::kOk,
                  pellucid::MessageIcon::kWarning);
   }
   window.SetInitialFile(startup);

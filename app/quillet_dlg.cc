@@ -10,10 +10,10 @@
 #include "core/rar_projector.h"
 #include "lang/ascii_case.h"
 #include "lang/builtin_texts.h"
+#include "lang/error_texts.h"
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
-#include "platform/last_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -106,7 +106,7 @@ void CQuilletDlg::Dispatch(const std::function<void()>& handler) {
 }
 
 void CQuilletDlg::ShowFileError(const FileError& error) {
-  m_view.ShowMessage(FileErrorReportText(error), MessageButtons::kOk, MessageIcon::kError);
+  m_view.ShowMessage(TranslatedFileErrorText(error), MessageButtons::kOk, MessageIcon::kError);
 }
 
 void CQuilletDlg::ShowBudgetStop(const BudgetStop& stop) {
@@ -362,7 +362,7 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written, si
         not_written.push_back(label + u": " + LoadTranslatedString(kIdsTargetExists));
       }
     } catch (const FileError& error) {
-      not_written.push_back(label + u": " + FileErrorReportText(error));
+      not_written.push_back(label + u": " + TranslatedFileErrorText(error));
     }
   }
   return true;
@@ -387,10 +387,11 @@ bool CQuilletDlg::PrepareOutputFolder(const std::filesystem::path& folder) {
       MessageAnswer::kYes) {
     return false;
   }
-  if (EnsureOutputFolder(folder)) return true;
-  const std::u16string reason = GetLastErrorText();  // before anything can change it
-  m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsCannotCreateFolder), {reason}),
-                     MessageButtons::kOk, MessageIcon::kError);
+  const std::error_code error = m_view.Files().CreateFolder(folder);
+  if (!error) return true;
+  m_view.ShowMessage(
+      FormatText(LoadTranslatedString(kIdsCannotCreateFolder), {ErrorReasonText(error.value())}),
+      MessageButtons::kOk, MessageIcon::kError);
   return false;
 }
 
@@ -461,7 +462,7 @@ void CQuilletDlg::OnLanguageChosen(int index) {
   const CLangCatalog& catalog = ReloadLangCatalog();
   RefreshTexts();
   if (const auto& error = catalog.LanguageLoadError()) {
-    m_view.ShowMessage(FileErrorReportText(*error), MessageButtons::kOk, MessageIcon::kWarning);
+    m_view.ShowMessage(TranslatedFileErrorText(*error), MessageButtons::kOk, MessageIcon::kWarning);
   }
 }
 

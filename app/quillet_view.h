@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/file_copy.h"
@@ -40,6 +41,10 @@ class FileSystem {
   // Never overwrites; raises FileError when the copy fails.
   virtual CopyOutcome CopyFileNoOverwrite(const std::filesystem::path& source,
                                           const std::filesystem::path& target) = 0;
+  // Creates `folder` and every missing folder above it. No error (false)
+  // when the folder is there; otherwise the system's error for the step
+  // that failed.
+  virtual std::error_code CreateFolder(const std::filesystem::path& folder) = 0;
 };
 
 // The real file system.

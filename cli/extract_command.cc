@@ -72,9 +72,10 @@ bool MakeFolder(const std::filesystem::path& folder, InputReport& report) {
   std::lock_guard guard(lock);
   std::error_code ignored;
   const auto absolute = std::filesystem::absolute(folder, ignored).lexically_normal();
-  if (EnsureOutputFolder(absolute)) return true;
+  const std::error_code error = CreateOutputFolder(absolute);
+  if (!error) return true;
   std::string reason = IsValidFolderPath(absolute) ? "" : ControlCharacterIn(absolute);
-  if (reason.empty()) reason = Utf16ToUtf8(GetLastErrorText());
+  if (reason.empty()) reason = Utf16ToUtf8(ErrorNumberText(error.value()));
   report.messages.push_back(TerminalText(folder.string()) + ": cannot create folder: " + reason);
   report.failed = true;
   return false;

@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/last_error.h"
-
 namespace pellucid {
 namespace {
 
-// The last error that stands for "the folder name is invalid".
+// The error that stands for "the folder name is invalid", as on Windows.
 constexpr int kInvalidFolderError = ENOTDIR;
 
 bool IsAsciiLetter(char16_t c) {
@@ -23,10 +21,23 @@ bool IsExistingFolder(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Makes sure `path` is a folder; false with errno from the failed creation.
-bool EnsureFolderExists(const std::string& path) {
-  if (IsExistingFolder(path)) return true;
-  return ::mkdir(path.c_str(), 0777) == 0;
+// Makes sure `path` is a folder; the error of the creation that failed.
+std::error_code EnsureFolderExists(const std::string& path) {
+  if (IsExistingFolder(path) || ::mkdir(path.c_str(), 0777) == 0) return {};
+  return {errno, std::generic_category()};
+}
+
+// Creates `path` and every missing folder above it.
+std::error_code CreateFolderChain(const std::filesystem::path& path) {
+  if (!IsValidFolderPath(path)) return {kInvalidFolderError, std::generic_category()};
+  const std::string& text = path.native();
+  // Every folder above the last, from the one below the root down; a
+  // trailing "/" just repeats the last test.
+  for (size_t slash = text.find('/', 1); slash != std::string::npos;
+       slash = text.find('/', slash + 1)) {
+    if (const std::error_code error = EnsureFolderExists(text.substr(0, slash))) return error;
+  }
+  return EnsureFolderExists(text);
 }
 
 }  // namespace
@@ -75,27 +86,12 @@ bool IsValidFolderPath(const std::filesystem::path& path) {
   return IsValidPosixFolderPath(path.native());
 }
 
-bool CreateFolderChain(const std::filesystem::path& path) {
-  if (!IsValidFolderPath(path)) {
-    SetLastErrorNumber(kInvalidFolderError);
-    return false;
-  }
-  const std::string& text = path.native();
-  // Every folder above the last, from the one below the root down; a
-  // trailing "/" just repeats the last test.
-  for (size_t slash = text.find('/', 1); slash != std::string::npos;
-       slash = text.find('/', slash + 1)) {
-    if (!EnsureFolderExists(text.substr(0, slash))) return false;
-  }
-  return EnsureFolderExists(text);
-}
-
 bool OutputFolderExists(const std::filesystem::path& path) {
   return IsExistingFolder(path.native());
 }
 
-bool EnsureOutputFolder(const std::filesystem::path& path) {
-  if (IsExistingFolder(path.native())) return true;
+std::error_code CreateOutputFolder(const std::filesystem::path& path) {
+  if (IsExistingFolder(path.native())) return {};
   return CreateFolderChain(path);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace pellucid {
 
@@ -30,16 +31,14 @@ std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
 // The user's home folder ($HOME), or empty.
 std::filesystem::path HomeFolder();
 
-// Creates `path` and every missing folder above it. False, with the reason
-// in the last error, when the path is invalid (ENOTDIR) or a folder cannot
-// be created.
-bool CreateFolderChain(const std::filesystem::path& path);
-
 // Whether the output folder exists.
 bool OutputFolderExists(const std::filesystem::path& path);
 
 // Makes sure the output folder exists, creating it and every missing folder
-// above it. False, with the reason in the last error, when that fails.
-bool EnsureOutputFolder(const std::filesystem::path& path);
+// above it. No error (false) when the folder is there; otherwise the error
+// of the step that failed, taken as it failed: ENOTDIR when the path is not
+// a valid folder path, else the system's error for the folder it could not
+// create.
+[[nodiscard]] std::error_code CreateOutputFolder(const std::filesystem::path& path);
 
 }  // namespace pellucid

@@ -1,6 +1,8 @@
 #include "lang/builtin_texts.h"
 
-#include <array>
+#include <vector>
+
+#include "platform/file_error.h"
 
 namespace pellucid {
 namespace {
@@ -40,22 +42,14 @@ constexpr StringEntry kStringTable[] = {
     {kIdsFolderNotAbsolute, u"无法确定输出目录 “%s” 的位置：请输入以 / 或 ~/ 开头的路径。"},
     {kIdsLanguage, u"界面语言"},
     {kIdsMovieCannotPlay, u"无法播放此影片。"},
+    {kIdsReasonAccessDenied, u"权限不足，拒绝访问。"},
+    {kIdsReasonNoSpace, u"磁盘空间不足。"},
+    {kIdsReasonReadOnly, u"文件系统为只读。"},
+    {kIdsReasonNotFound, u"系统找不到指定的路径。"},
+    {kIdsReasonNameTaken, u"已有同名的文件。"},
+    {kIdsReasonIsFolder, u"这是一个目录，不是文件。"},
+    {kIdsReasonNameTooLong, u"文件名或路径太长。"},
 };
-
-constexpr auto kAllTexts = [] {
-  using namespace builtin;
-  std::array<std::u16string_view, std::size(kStringTable) + 19> all{};
-  size_t n = 0;
-  for (const auto& entry : kStringTable) all[n++] = entry.text;
-  for (auto text :
-       {kApplicationName, kAboutCaption, kAboutProductLine, kAboutBuildLabel, kAboutBuildNumber,
-        kAboutNotice, kAboutOk, kMainCaption, kImportButton, kVersionLabel, kSizeLabel,
-        kCompressionLabel, kFrameSizeLabel, kFrameRateLabel, kFrameCountLabel, kValuePlaceholder,
-        kSaveToLabel, kExtractButton, kExactCopiesCheck}) {
-    all[n++] = text;
-  }
-  return all;
-}();
 
 }  // namespace
 
@@ -67,7 +61,22 @@ std::u16string_view LoadResourceString(int id) {
 }
 
 std::span<const std::u16string_view> AllBuiltInTexts() {
-  return kAllTexts;
+  static const std::vector<std::u16string_view> all = [] {
+    using namespace builtin;
+    std::vector<std::u16string_view> texts;
+    for (const auto& entry : kStringTable) texts.push_back(entry.text);
+    texts.insert(texts.end(),
+                 {kApplicationName,  kAboutCaption,   kAboutProductLine, kAboutBuildLabel,
+                  kAboutBuildNumber, kAboutNotice,    kAboutOk,          kMainCaption,
+                  kImportButton,     kVersionLabel,   kSizeLabel,        kCompressionLabel,
+                  kFrameSizeLabel,   kFrameRateLabel, kFrameCountLabel,  kValuePlaceholder,
+                  kSaveToLabel,      kExtractButton,  kPlayButton,       kExactCopiesCheck});
+    const auto file_errors = AllFileErrorCauseTexts();
+    texts.insert(texts.end(), file_errors.begin(), file_errors.end());
+    texts.push_back(kUntitledFileText);
+    return texts;
+  }();
+  return all;
 }
 
 }  // namespace pellucid

@@ -36,6 +36,15 @@ enum StringId : int {
   kIdsFolderNotAbsolute = 123,  // "%s": an output folder that cannot be placed
   kIdsLanguage = 124,           // tooltip of the language chooser
   kIdsMovieCannotPlay = 125,    // the preview's text for a movie its player cannot play
+  // Why a file or folder operation failed, in the program's own words
+  // (platform/last_error.h, ErrorReason).
+  kIdsReasonAccessDenied = 126,
+  kIdsReasonNoSpace = 127,
+  kIdsReasonReadOnly = 128,
+  kIdsReasonNotFound = 129,
+  kIdsReasonNameTaken = 130,
+  kIdsReasonIsFolder = 131,
+  kIdsReasonNameTooLong = 132,
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.
@@ -78,7 +87,8 @@ inline constexpr std::u16string_view kBuiltInLanguageName = u"中文（内置）
 // The locale of the built-in texts, for the toolkit's own texts.
 inline constexpr std::u16string_view kBuiltInLocale = u"zh_CN";
 
-// Every built-in text above, string table first; for checking that a
+// Every built-in text above, string table first, then the texts of the
+// file error reports (platform/file_error.h); for checking that a
 // translation covers them all.
 std::span<const std::u16string_view> AllBuiltInTexts();
 

@@ -8,27 +8,26 @@
 namespace pellucid {
 namespace {
 
-// String entries 61856..61870, indexed by cause code.
-constexpr const char16_t* kCauseTexts[] = {
-    u"未发生错误。",
-    u"在对 %1 进行连接时发生了未知錯誤。",
-    u"没有找到%1。",
-    u"%1 含有错误路径。",
-    u"打开太多文件无法打开%1。",
-    u"%1连接被拒绝。",
-    u"错误的文件处理无法链接%1。",
-    u"因%1是当前目录无法删除。",
-    u"目录已满无法创建%。",
-    u"对 %1 进行寻找失败。",
-    u"存取 %1 时发生硬件 I/O 错误。",
-    u"存取 %1 时发生共享错误。",
-    u"存取 %1 时发生锁定错误。",
-    u"存取 %1 时磁盘已满。",
-    u"试图存取超过%1结尾的部份。",
+// String entries 61856..61870, indexed by cause code. Each names the path
+// first and says what went wrong after a full-width colon, so a path that
+// ends in anything at all cannot run into the words.
+constexpr std::u16string_view kCauseTexts[] = {
+    u"%1：未发生错误。",
+    u"%1：访问时发生了未知错误。",
+    u"%1：找不到文件。",
+    u"%1：含有错误路径。",
+    u"%1：打开的文件太多，无法打开。",
+    u"%1：拒绝访问。",
+    u"%1：文件句柄无效。",
+    u"%1：是当前目录，无法删除。",
+    u"%1：目录已满，无法创建。",
+    u"%1：文件定位失败。",
+    u"%1：存取时发生硬件 I/O 错误。",
+    u"%1：存取时发生共享错误。",
+    u"%1：存取时发生锁定错误。",
+    u"%1：存取时磁盘已满。",
+    u"%1：试图存取超过文件结尾的部分。",
 };
-
-// String entry 61446, shown in place of a missing path.
-constexpr const char16_t* kUntitledFile = u"未命名文件";
 
 std::string DescribeForLog(FileErrorCause cause, const std::filesystem::path& path,
                            const std::string& detail) {
@@ -77,16 +76,29 @@ void ThrowFileErrorFromErrno(int errno_value, const std::filesystem::path& path)
   throw FileError(CauseFromErrno(errno_value), path, std::strerror(errno_value));
 }
 
-std::u16string FileErrorReportText(FileErrorCause cause, const std::u16string& path) {
+std::u16string_view FileErrorCauseText(FileErrorCause cause) {
   auto index = static_cast<size_t>(cause);
   if (index >= std::size(kCauseTexts)) index = static_cast<size_t>(FileErrorCause::kGeneric);
-  std::u16string text = kCauseTexts[index];
-  const std::u16string shown = path.empty() ? std::u16string(kUntitledFile) : path;
+  return kCauseTexts[index];
+}
+
+std::span<const std::u16string_view> AllFileErrorCauseTexts() {
+  return kCauseTexts;
+}
+
+std::u16string FillFileErrorText(std::u16string_view cause_text, std::u16string_view path,
+                                 std::u16string_view untitled_text) {
+  std::u16string text(cause_text);
+  const std::u16string_view shown = path.empty() ? untitled_text : path;
   for (size_t at = text.find(u"%1"); at != std::u16string::npos;
        at = text.find(u"%1", at + shown.size())) {
     text.replace(at, 2, shown);
   }
   return text;
+}
+
+std::u16string FileErrorReportText(FileErrorCause cause, const std::u16string& path) {
+  return FillFileErrorText(FileErrorCauseText(cause), path, kUntitledFileText);
 }
 
 std::u16string FileErrorReportText(const FileError& error) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pellucid {
 
@@ -49,8 +51,22 @@ FileErrorCause CauseFromErrno(int errno_value);
 // Throws a FileError for `path` whose cause comes from `errno_value`.
 [[noreturn]] void ThrowFileErrorFromErrno(int errno_value, const std::filesystem::path& path);
 
-// The report text: the cause's entry with "%1" replaced by the full path, or
-// by the "untitled file" text when the error carries no path.
+// The built-in report text of `cause`: "%1" (the path), "：", then what went
+// wrong. An unknown cause has the text of kGeneric.
+std::u16string_view FileErrorCauseText(FileErrorCause cause);
+// Every cause's built-in text, in the order of the cause codes.
+std::span<const std::u16string_view> AllFileErrorCauseTexts();
+// The built-in text shown in place of a missing path (string entry 61446).
+inline constexpr std::u16string_view kUntitledFileText = u"未命名文件";
+
+// `cause_text` with every "%1" replaced by `path`, or by `untitled_text`
+// when `path` is empty. The path is inserted as it is, never read as text
+// with placeholders of its own.
+std::u16string FillFileErrorText(std::u16string_view cause_text, std::u16string_view path,
+                                 std::u16string_view untitled_text);
+
+// The report text in the built-in texts, whatever language is chosen; the
+// desktop program shows the translated one (lang/error_texts.h).
 std::u16string FileErrorReportText(const FileError& error);
 std::u16string FileErrorReportText(FileErrorCause cause, const std::u16string& path);
 

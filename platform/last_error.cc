@@ -42,6 +42,30 @@ std::u16string ErrorNumberText(int error_number) {
   return std::u16string(DropOneTrailingLineBreak(wide));
 }
 
+ErrorReason ReasonOfErrorNumber(int error_number) {
+  switch (error_number) {
+    case EACCES:
+    case EPERM:
+      return ErrorReason::kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorReason::kNoSpace;
+    case EROFS:
+      return ErrorReason::kReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+      return ErrorReason::kNotFound;
+    case EEXIST:
+      return ErrorReason::kNameTaken;
+    case EISDIR:
+      return ErrorReason::kIsFolder;
+    case ENAMETOOLONG:
+      return ErrorReason::kNameTooLong;
+    default:
+      return ErrorReason::kOther;
+  }
+}
+
 std::u16string GetLastErrorText() {
   const int error_number = GetLastErrorNumber();
   return ErrorNumberText(error_number);

@@ -1,9 +1,9 @@
 // The calling thread's last system error, and the words for it.
 //
 // On POSIX the last error is errno: operations that fail leave it there, and
-// code that wants to report a failure of its own (an invalid folder path, for
-// instance) sets it with SetLastErrorNumber. "The folder name is invalid"
-// is ENOTDIR here.
+// code that wants to report a failure of its own sets it with
+// SetLastErrorNumber. Code that needs the error later takes it as a value
+// right after the failing call, before anything else can change it.
 #pragma once
 
 #include <string>
@@ -21,6 +21,21 @@ std::u16string ErrorNumberText(int error_number);
 
 // ErrorNumberText of the last error, taken before anything can change it.
 std::u16string GetLastErrorText();
+
+// The common reasons for which a file or folder operation fails, for a
+// program that words them in its own texts rather than in the system's.
+enum class ErrorReason {
+  kOther,         // left to the system's own text
+  kAccessDenied,  // EACCES, EPERM
+  kNoSpace,       // ENOSPC, EDQUOT
+  kReadOnly,      // EROFS
+  kNotFound,      // ENOENT, ENOTDIR
+  kNameTaken,     // EEXIST: a file already has the name a folder needs
+  kIsFolder,      // EISDIR
+  kNameTooLong,   // ENAMETOOLONG
+};
+
+ErrorReason ReasonOfErrorNumber(int error_number);
 
 // Removes one trailing "\r\n" pair, if there is one.
 std::u16string_view DropOneTrailingLineBreak(std::u16string_view text);

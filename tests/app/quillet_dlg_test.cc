@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
+#include "platform/last_error.h"
 #include "platform/utf.h"
 #include "sample/swf_writer.h"
 #include "tests/app/recording_view.h"
@@ -118,6 +120,17 @@ class QuilletDlgTest : public ::testing::Test {
   }
 
   std::u16string OutputFolder() const { return view_.GetControlText(Control::kOutputFolder); }
+
+  // From now on the workflow speaks the English translation shipped with
+  // the program.
+  void UseShippedEnglish() {
+    const auto settings = inputs_.path() / "english.ini";
+    std::ofstream(settings) << "Lang.name=English (translated)\n";
+    ForgetLangCatalogSource();
+    SetLangCatalogSource(
+        {std::filesystem::path(PELLUCID_SOURCE_DIR) / "", SettingsStore::AtFile(settings)});
+    ASSERT_TRUE(GetLangCatalog().HasTable());
+  }
 
   testing::ScopedTempDir inputs_;  // declared first: temp_ replaces TMPDIR after it
   testing::ScopedTempDir temp_;
@@ -336,7 +349,7 @@ TEST_F(QuilletDlgTest, ExtractionWritesTheCheckedMoviesOnly) {
 }
 
 // The workflow asks before it creates a missing output folder, and says why
-// when that fails, in the system's words.
+// when that fails.
 TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
   std::ofstream(inputs_.path() / "file") << "a file where the folder should be";
@@ -349,7 +362,7 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
       {inputs_.path() / "yes", MessageAnswer::kYes, true, u""},
       {inputs_.path() / "no", MessageAnswer::kNo, false, u""},
       {inputs_.path().native() + "//a//b", MessageAnswer::kYes, true, u""},
-      {inputs_.path() / "file", MessageAnswer::kYes, false, u"File exists"},
+      {inputs_.path() / "file", MessageAnswer::kYes, false, u"已有同名的文件。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -445,10 +458,13 @@ TEST_F(QuilletDlgTest, ProposedFolderKeepsTheNamesBytesAndIsAlwaysAccepted) {
   EXPECT_FALSE(std::filesystem::exists(inputs_.path() / "d\xef\xbf\xbdmo"));
 }
 
-// Fails every copy with a chosen cause.
+// Fails every copy with a chosen cause, and every folder creation with a
+// chosen error.
 class FailingFileSystem final : public FileSystem {
  public:
-  explicit FailingFileSystem(FileErrorCause cause) : cause_(cause) {}
+  explicit FailingFileSystem(FileErrorCause copy_cause,
+                             std::errc folder_error = std::errc::permission_denied)
+      : copy_cause_(copy_cause), folder_error_(folder_error) {}
   bool FileExists(const std::filesystem::path& p) override {
     return RealFileSystem().FileExists(p);
   }
@@ -457,11 +473,15 @@ class FailingFileSystem final : public FileSystem {
   }
   CopyOutcome CopyFileNoOverwrite(const std::filesystem::path&,
                                   const std::filesystem::path& target) override {
-    throw FileError(cause_, target);
+    throw FileError(copy_cause_, target);
+  }
+  std::error_code CreateFolder(const std::filesystem::path&) override {
+    return std::make_error_code(folder_error_);
   }
 
  private:
-  FileErrorCause cause_;
+  FileErrorCause copy_cause_;
+  std::errc folder_error_;
 };
 
 TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites) {
@@ -495,19 +515,65 @@ TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites
                 FileErrorReportText(FileErrorCause::kDiskFull, PathToUtf16(out / "demo[1].swf")));
 }
 
-// A folder that refuses the copy is named with the movie's own target path
-// and the cause, never with the hidden name the copy is first written under.
+// A folder that refuses the copy is named with the movie's own target path,
+// then the cause, in the language in force.
 TEST_F(QuilletDlgTest, CopyRefusedByTheFolderNamesTheTarget) {
-  const std::filesystem::path refusing = "/sys";  // refuses new files, even to root
-  if (!std::filesystem::is_directory(refusing)) GTEST_SKIP() << "no /sys here";
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
-  view_.SetControlText(Control::kOutputFolder, u"/sys");
+  const auto out = inputs_.path() / "out555";
+  std::filesystem::create_directory(out);
+  view_.SetControlText(Control::kOutputFolder, PathToUtf16(out));
+  FailingFileSystem refusing(FileErrorCause::kAccessDenied);
+  view_.files = &refusing;
+  const std::u16string target = PathToUtf16(out / "demo[0].swf");
+
   dlg_.OnExtract();
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  const std::u16string& text = boxes_.shown[0].text;
-  EXPECT_EQ(text, u"下列影片没有写入：\r\ndemo[0].swf: " +
-                      FileErrorReportText(FileErrorCause::kAccessDenied, u"/sys/demo[0].swf"));
-  EXPECT_EQ(text.find(u".part"), std::u16string::npos);
+  EXPECT_EQ(boxes_.shown[0].text,
+            u"下列影片没有写入：\r\ndemo[0].swf: " + target + u"：拒绝访问。");
+
+  UseShippedEnglish();
+  boxes_.shown.clear();
+  dlg_.OnExtract();
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text,
+            u"These movies were not written:\r\ndemo[0].swf: " + target + u": access denied.");
+}
+
+// A folder that cannot be created is explained in the program's own words,
+// in the language in force; the system's words are left for the unusual
+// reasons.
+TEST_F(QuilletDlgTest, FolderThatCannotBeCreatedIsExplainedInTheLanguageInForce) {
+  Import(WriteProjector("demo.exe", {Movie("FWS")}));
+  const auto folder = inputs_.path() / "new";
+  const struct {
+    bool english;
+    std::errc error;
+    std::u16string reason;
+  } cases[] = {
+      {false, std::errc::permission_denied, u"权限不足，拒绝访问。"},
+      {false, std::errc::read_only_file_system, u"文件系统为只读。"},
+      {false, std::errc::cross_device_link, ErrorNumberText(EXDEV)},
+      {true, std::errc::permission_denied, u"Permission denied."},
+      {true, std::errc::no_space_on_device, u"There is not enough space on the disk."},
+      {true, std::errc::cross_device_link, ErrorNumberText(EXDEV)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.reason));
+    if (c.english && !GetLangCatalog().HasTable()) UseShippedEnglish();
+    FailingFileSystem failing(FileErrorCause::kGeneric, c.error);
+    view_.files = &failing;
+    view_.SetControlText(Control::kOutputFolder, PathToUtf16(folder));
+    boxes_.shown.clear();
+    boxes_.answer = MessageAnswer::kYes;
+    dlg_.OnExtract();
+    ASSERT_EQ(boxes_.shown.size(), 2u);  // create it?, then why not
+    const std::u16string heading =
+        c.english ? u"Cannot create the folder:\r\n" : u"无法创建目录：\r\n";
+    EXPECT_EQ(boxes_.shown[1].text, heading + c.reason);
+    EXPECT_EQ(boxes_.shown[1].icon, MessageIcon::kError);
+  }
+  view_.files = &RealFileSystem();
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 TEST_F(QuilletDlgTest, FileErrorOfTheScanIsReportedAndTheWindowGoesOn) {

@@ -214,6 +214,57 @@ TEST_F(CliTest, InputsOfTheSameNameKeepTheirMoviesApartUnderOneOutputFolder) {
       << run.err;
 }
 
+// Two inputs whose folders would be one: the second, in the order given,
+// gets "name (2)", so neither input's movies land among the other's.
+TEST_F(CliTest, InputsThatWouldShareAnOutputFolderGetNumberedFolders) {
+  const auto a = work_ / "a";
+  for (const auto& folder : {a, work_ / "b" / "a"}) std::filesystem::create_directories(folder);
+  std::filesystem::rename(Projector("1.exe", {"CWS"}), a / "game.exe");
+  std::filesystem::rename(Projector("2.exe", {"FWS", "FWS"}), a / "game.dat");
+  std::filesystem::rename(Projector("3.exe", {"FWS", "FWS"}), work_ / "b" / "a" / "game.exe");
+  const auto out1 = work_ / "out1";
+  const auto out2 = work_ / "out2";
+  const struct {
+    std::string what;
+    std::filesystem::path cwd;
+    std::vector<std::string> inputs;
+    std::filesystem::path out_dir;        // empty: no -o
+    std::filesystem::path first, second;  // where each input's movies go
+  } cases[] = {
+      {"side by side: both are named \"game\" beside themselves",
+       work_,
+       {(a / "game.exe").string(), (a / "game.dat").string()},
+       "",
+       a / "game",
+       a / "game (2)"},
+      {"side by side under -o: both keep the path given, less the extension",
+       work_,
+       {(a / "game.exe").string(), (a / "game.dat").string()},
+       out1,
+       out1 / a.relative_path() / "game",
+       out1 / a.relative_path() / "game (2)"},
+      {"two files under -o, one path once \"..\" is left out",
+       work_ / "b",
+       {"../a/game.exe", "a/game.exe"},
+       out2,
+       out2 / "a" / "game",
+       out2 / "a" / "game (2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string args = "extract";
+    if (!c.out_dir.empty()) args += " -o '" + c.out_dir.string() + "'";
+    for (const auto& input : c.inputs) args += " '" + input + "'";
+    const CliRun run = Cli(args, "env -C '" + c.cwd.string() + "' ");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote " + (c.first / "game[0].swf").string() + "\nwrote " +
+                           (c.second / "game[0].swf").string() + "\nwrote " +
+                           (c.second / "game[1].swf").string() + "\n");
+    EXPECT_EQ(ReadText(c.first / "game[0].swf").substr(0, 3), "CWS");
+    EXPECT_EQ(ReadText(c.second / "game[0].swf").substr(0, 3), "FWS");
+  }
+}
+
 TEST_F(CliTest, ExtractOnlyChosenMoviesIntoAGivenFolder) {
   const auto input = Projector("game.exe", {"FWS", "CWS"});
   const auto out = work_ / "out" / "deeper";

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/last_error.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
@@ -62,32 +61,32 @@ class OutputFolderTest : public ::testing::Test {
 };
 
 TEST_F(OutputFolderTest, CreatesEveryMissingFolderOfTheChain) {
+  EXPECT_TRUE(OutputFolderExists(dir_.path()));
+  EXPECT_FALSE(CreateOutputFolder(dir_.path()));  // there already
   const auto deep = dir_.path() / "out" / "a" / "b";
-  EXPECT_TRUE(CreateFolderChain(deep.string() + "/"));
+  EXPECT_FALSE(OutputFolderExists(deep));
+  EXPECT_FALSE(CreateOutputFolder(deep.string() + "/"));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
-  EXPECT_TRUE(CreateFolderChain(deep));  // all there already
+  EXPECT_FALSE(CreateOutputFolder(deep));
   const auto doubled = dir_.path().native() + "//doubled///x";
-  EXPECT_TRUE(CreateFolderChain(doubled));
+  EXPECT_FALSE(CreateOutputFolder(doubled));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "doubled" / "x"));
 }
 
-TEST_F(OutputFolderTest, ChainFailsWithTheReasonInTheLastError) {
-  SetLastErrorNumber(0);
-  EXPECT_FALSE(CreateFolderChain("relative/dir"));
-  EXPECT_EQ(GetLastErrorNumber(), ENOTDIR);
+TEST_F(OutputFolderTest, FailureReturnsTheErrorOfTheStepThatFailed) {
   std::ofstream(dir_.path() / "file") << "x";
-  EXPECT_FALSE(CreateFolderChain(dir_.path() / "file" / "sub"));
-  EXPECT_EQ(GetLastErrorNumber(), EEXIST);
-}
-
-TEST_F(OutputFolderTest, EnsuresTheFolderOrSaysWhyNotInTheLastError) {
-  EXPECT_TRUE(OutputFolderExists(dir_.path()));
-  EXPECT_TRUE(EnsureOutputFolder(dir_.path()));
-  EXPECT_FALSE(EnsureOutputFolder("relative/out"));
-  EXPECT_EQ(GetLastErrorNumber(), ENOTDIR);
-  EXPECT_FALSE(OutputFolderExists(dir_.path() / "x"));
-  EXPECT_TRUE(EnsureOutputFolder(dir_.path() / "x" / "y"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "x" / "y"));
+  const std::pair<std::filesystem::path, int> cases[] = {
+      {"relative/out", ENOTDIR},               // not a folder path at all
+      {dir_.path() / "ctl\x01", ENOTDIR},      // nor is one with a control character
+      {dir_.path() / "file", EEXIST},          // a file has the folder's name
+      {dir_.path() / "file" / "sub", EEXIST},  // ... or the name of one above it
+  };
+  for (const auto& [path, expected] : cases) {
+    const std::error_code error = CreateOutputFolder(path);
+    EXPECT_EQ(error.value(), expected) << path;
+    EXPECT_EQ(error.category(), std::generic_category()) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ctl\x01"));
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ TEST_F(LangCatalogTest, MissingDataFileIsKeptAsTheReasonAndBuiltInsStay) {
     std::string_view ini;
     std::u16string report;
   } cases[] = {
-      {"Lang.name=Deutsch\n", u"没有找到" + DataPath("missing.txt") + u"。"},
-      {"Lang.name=NoFile\n", u"没有找到未命名文件。"},
+      {"Lang.name=Deutsch\n", DataPath("missing.txt") + u"：找不到文件。"},
+      {"Lang.name=NoFile\n", u"未命名文件：找不到文件。"},
   };
   for (const auto& c : cases) {
     FreeLangCatalog();

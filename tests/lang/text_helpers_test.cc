@@ -42,7 +42,9 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {120, u"没有提取任何影片：列表中没有勾选的影片。"},
       {123, u"无法确定输出目录 “%s” 的位置：请输入以 / 或 ~/ 开头的路径。"},
       {125, u"无法播放此影片。"},
-      {126, u""},
+      {126, u"权限不足，拒绝访问。"},
+      {132, u"文件名或路径太长。"},
+      {133, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());

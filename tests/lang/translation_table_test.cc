@@ -137,7 +137,7 @@ TEST_F(DataFileTest, MissingFileIsKeptAsTheReasonWithItsPath) {
   CTranslationTable table(path);
   EXPECT_EQ(table.m_loaded, 0);
   ASSERT_TRUE(table.load_error().has_value());
-  EXPECT_EQ(FileErrorReportText(*table.load_error()), u"没有找到" + path.u16string() + u"。");
+  EXPECT_EQ(FileErrorReportText(*table.load_error()), path.u16string() + u"：找不到文件。");
   EXPECT_TRUE(boxes_.shown.empty()) << "nothing is shown from here";
 }
 
@@ -148,7 +148,7 @@ TEST_F(DataFileTest, OnlyRegularFilesAreRead) {
     CTranslationTable table(path);
     EXPECT_EQ(table.m_loaded, 0);
     ASSERT_TRUE(table.load_error().has_value());
-    EXPECT_EQ(FileErrorReportText(*table.load_error()), path.u16string() + u"连接被拒绝。");
+    EXPECT_EQ(FileErrorReportText(*table.load_error()), path.u16string() + u"：拒绝访问。");
   }
 }
 

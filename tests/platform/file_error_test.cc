@@ -9,27 +9,36 @@ namespace {
 
 TEST(FileErrorTest, MapsErrnoToCauses) {
   const std::pair<int, FileErrorCause> cases[] = {
-      {ENOENT, FileErrorCause::kFileNotFound},   {ENAMETOOLONG, FileErrorCause::kBadPath},
-      {EACCES, FileErrorCause::kAccessDenied},   {EPERM, FileErrorCause::kAccessDenied},
+      {ENOENT, FileErrorCause::kFileNotFound},     {ENAMETOOLONG, FileErrorCause::kBadPath},
+      {EACCES, FileErrorCause::kAccessDenied},     {EPERM, FileErrorCause::kAccessDenied},
       {EMFILE, FileErrorCause::kTooManyOpenFiles}, {ENFILE, FileErrorCause::kTooManyOpenFiles},
-      {ENOSPC, FileErrorCause::kDiskFull},       {EIO, FileErrorCause::kHardIO},
-      {EBADF, FileErrorCause::kInvalidFile},     {EXDEV, FileErrorCause::kGeneric},
+      {ENOSPC, FileErrorCause::kDiskFull},         {EIO, FileErrorCause::kHardIO},
+      {EBADF, FileErrorCause::kInvalidFile},       {EXDEV, FileErrorCause::kGeneric},
   };
   for (const auto& [value, cause] : cases) EXPECT_EQ(CauseFromErrno(value), cause) << value;
 }
 
 TEST(FileErrorTest, ReportReplacesPlaceholderWithPath) {
   EXPECT_EQ(FileErrorReportText(FileError(FileErrorCause::kFileNotFound, "/tmp/a b.txt")),
-            u"没有找到/tmp/a b.txt。");
-  EXPECT_EQ(FileErrorReportText(FileErrorCause::kHardIO, u"/x"), u"存取 /x 时发生硬件 I/O 错误。");
+            u"/tmp/a b.txt：找不到文件。");
+  EXPECT_EQ(FileErrorReportText(FileErrorCause::kAccessDenied, u"/out/plain3[0].swf"),
+            u"/out/plain3[0].swf：拒绝访问。");
 }
 
 TEST(FileErrorTest, ReportWithoutPathNamesUntitledFile) {
-  EXPECT_EQ(FileErrorReportText(FileErrorCause::kAccessDenied, u""), u"未命名文件连接被拒绝。");
+  EXPECT_EQ(FileErrorReportText(FileErrorCause::kAccessDenied, u""), u"未命名文件：拒绝访问。");
 }
 
-TEST(FileErrorTest, FolderFullTextHasNoPlaceholderAndStaysUnchanged) {
-  EXPECT_EQ(FileErrorReportText(FileErrorCause::kDirectoryFull, u"/x"), u"目录已满无法创建%。");
+// Whatever the cause, the report reads path, colon, cause: the path never
+// runs into the words, and no placeholder is left behind.
+TEST(FileErrorTest, EveryCauseNamesThePathThenTheCause) {
+  for (int code = 0; code <= static_cast<int>(FileErrorCause::kEndOfFile) + 1; ++code) {
+    const std::u16string text = FileErrorReportText(static_cast<FileErrorCause>(code), u"/p");
+    EXPECT_TRUE(text.starts_with(u"/p：")) << code;
+    EXPECT_GT(text.size(), 4u) << code;
+    EXPECT_EQ(text.find(u'%'), std::u16string::npos) << code;
+  }
+  EXPECT_EQ(AllFileErrorCauseTexts().size(), static_cast<size_t>(FileErrorCause::kEndOfFile) + 1);
 }
 
 TEST(FileErrorTest, ThrownErrorCarriesCauseAndPath) {
