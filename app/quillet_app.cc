@@ -56,16 +56,14 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   // folder, which cannot be checked; the program works with absolute ones.
   std::error_code ignored;
   if (!startup.empty()) startup = std::filesystem::absolute(startup, ignored).lexically_normal();
-  // Played directly, the main window shows only when there is no movie.
-  PlayOutcome played = PlayOutcome::kNoPlayer;
-  if (PlayRequested(arguments) && !startup.empty()) played = PlayMainMovie(startup);
-  if (played == PlayOutcome::kPlayed) return 0;
+  // Played directly, the main window shows only when there is no movie; its
+  // import of the file then says why, as for any other way in.
+  if (PlayRequested(arguments) && !startup.empty() &&
+      PlayMainMovie(startup) == PlayOutcome::kPlayed) {
+    return 0;
+  }
   QuilletWindow window(preview ? std::move(preview) : MakeShockwaveflash1());
   boxes_->SetOwner(&window);
-  if (played == PlayOutcome::kNoMovie) {
-    boxes_->Show(pellucid::LoadTranslatedString(pellucid::kIdsNoMovieFound),
-                 pellucid::MessageButtons::kOk, pellucid::MessageIcon::kWarning);
-  }
   // A chosen language that could not be read is said once; the built-in
   // texts stand in for it.
   if (const auto& error = pellucid::GetLangCatalog().LanguageLoadError()) {

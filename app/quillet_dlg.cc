@@ -137,9 +137,7 @@ void CQuilletDlg::OnInitDialog() {
   const bool exact =
       m_settings && m_settings->GetString(kExtractSection, kExactCopiesValue, u"0") == u"1";
   m_view.SetControlCheck(Control::kExactCopies, exact);
-  if (!m_strInitialFile.empty() && m_view.Files().FileExists(m_strInitialFile)) {
-    LoadInputFile(m_strInitialFile, LoadOrigin::kStartup);
-  }
+  if (!m_strInitialFile.empty()) OpenInput(m_strInitialFile);
 }
 
 std::filesystem::path CQuilletDlg::LastProjectorFolder() const {
@@ -154,19 +152,25 @@ void CQuilletDlg::OnImport() {
   if (!chosen) return;
   const std::filesystem::path& path = *chosen;
   if (!m_strCurrentFile.empty() && m_strCurrentFile == path && m_view.ListCount() > 0) return;
-  if (!m_view.Files().FileExists(path)) return;
-  LoadInputFile(path, LoadOrigin::kButton);
+  OpenInput(path);
 }
 
 void CQuilletDlg::OnDropFiles(const std::vector<std::filesystem::path>& paths) {
   if (m_busy || paths.empty()) return;
   m_strInitialFile = paths.front();
-  if (m_view.Files().FileExists(m_strInitialFile)) {
-    LoadInputFile(m_strInitialFile, LoadOrigin::kDrop);
-  }
+  OpenInput(m_strInitialFile);
 }
 
-void CQuilletDlg::LoadInputFile(const std::filesystem::path& path, LoadOrigin origin) {
+void CQuilletDlg::OpenInput(const std::filesystem::path& path) {
+  if (!m_view.Files().FileExists(path)) {
+    m_view.ShowMessage(TranslatedFileErrorText(FileError(FileErrorCause::kFileNotFound, path)),
+                       MessageButtons::kOk, MessageIcon::kWarning);
+    return;
+  }
+  LoadInputFile(path);
+}
+
+void CQuilletDlg::LoadInputFile(const std::filesystem::path& path) {
   ClearListItems();
   m_movies.clear();
   if (m_settings) {
@@ -188,7 +192,7 @@ void CQuilletDlg::LoadInputFile(const std::filesystem::path& path, LoadOrigin or
     m_view.PostToWindow([this, progress] { ShowProgress(progress); });
   };
   m_job = job;
-  m_view.RunInBackground([job] { job->Run(); }, [this, job, origin] { FinishLoad(*job, origin); });
+  m_view.RunInBackground([job] { job->Run(); }, [this, job] { FinishLoad(*job); });
 }
 
 void CQuilletDlg::ShowProgress(const ImportProgress& progress) {
@@ -201,7 +205,7 @@ void CQuilletDlg::ShowProgress(const ImportProgress& progress) {
   m_view.SetProgress(progress.done, progress.total, status);
 }
 
-void CQuilletDlg::FinishLoad(ImportJob& job, LoadOrigin origin) {
+void CQuilletDlg::FinishLoad(ImportJob& job) {
   m_busy = false;
   m_job.reset();
   m_view.SetBusy(false, u"");
@@ -223,21 +227,19 @@ void CQuilletDlg::FinishLoad(ImportJob& job, LoadOrigin origin) {
   // The movies found before the stop are listed; the user learns why there
   // may be more.
   if (result.budget_stop) ShowBudgetStop(*result.budget_stop);
-  ShowFirstMovieOrNothing(origin);
+  ShowFirstMovieOrNothing(job.path);
 }
 
 // Whichever way the file came in, the window shows what it holds: its first
-// movie, or nothing at all.
-void CQuilletDlg::ShowFirstMovieOrNothing(LoadOrigin origin) {
+// movie, or nothing at all, and says so naming the file.
+void CQuilletDlg::ShowFirstMovieOrNothing(const std::filesystem::path& path) {
   if (!m_movies.empty()) {
     m_view.ListSetCurSel(0);
     OnMovieSelChange();
     return;
   }
-  if (origin == LoadOrigin::kButton) {
-    m_view.ShowMessage(LoadTranslatedString(kIdsNoMovieFound), MessageButtons::kOk,
-                       MessageIcon::kWarning);
-  }
+  m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsNoMovieFoundIn), {PathToEditableText(path)}),
+                     MessageButtons::kOk, MessageIcon::kWarning);
   if (m_view.PreviewHasWindow()) m_view.PreviewDestroy();
   ShowUnknownFacts();
   m_view.EnableControl(Control::kExtractButton, false);

@@ -76,12 +76,14 @@ class CQuilletDlg {
   const std::filesystem::path& current_file() const { return m_strCurrentFile; }
 
  private:
-  enum class LoadOrigin { kButton, kDrop, kStartup };
   struct ImportJob;
 
-  void LoadInputFile(const std::filesystem::path& path, LoadOrigin origin);
-  void FinishLoad(ImportJob& job, LoadOrigin origin);
-  void ShowFirstMovieOrNothing(LoadOrigin origin);
+  // Every way in (button, drop, start-up) comes here: a file that is not
+  // there is named in a message, any other is imported.
+  void OpenInput(const std::filesystem::path& path);
+  void LoadInputFile(const std::filesystem::path& path);
+  void FinishLoad(ImportJob& job);
+  void ShowFirstMovieOrNothing(const std::filesystem::path& path);
   void ShowProgress(const ImportProgress& progress);
   void ShowUnknownFacts();
   // The languages offered: the built-in texts, then the catalogue's.

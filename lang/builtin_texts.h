@@ -45,6 +45,10 @@ enum StringId : int {
   kIdsReasonNameTaken = 130,
   kIdsReasonIsFolder = 131,
   kIdsReasonNameTooLong = 132,
+  kIdsProjectorFilter = 133,  // open dialog: projectors, with or without an extension
+  kIdsAllFilesFilter = 134,   // open dialog: every file
+  kIdsPreviewOff = 135,       // the preview area and the Play button with the preview off
+  kIdsNoMovieFoundIn = 136,   // "%s": an import of that file found no movie
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

@@ -244,12 +244,21 @@ void WebPlayer::ServeFolder(const QString& folder) {
   scheme_->ServeFolder(folder);
 }
 
+void WebPlayer::SetFailureText(const QString& text) {
+  failure_text_ = text;
+  if (failed_ && has_window_ && page_ready_) ShowFailureText();
+}
+
+void WebPlayer::ShowFailureText() {
+  const QString text = ToJson(QJsonObject{{"text", failure_text_}});
+  page_->runJavaScript(QString("pellucidShowMessage(%1.text)").arg(text));
+}
+
 void WebPlayer::OnPageLoaded(bool ok) {
   page_ready_ = ok;
   if (!ok) return;
   if (failed_ && has_window_) {
-    const QString text = ToJson(QJsonObject{{"text", failure_text_}});
-    page_->runJavaScript(QString("pellucidShowMessage(%1.text)").arg(text));
+    ShowFailureText();
     WarmUp();  // the player stays hidden; the next selection finds it ready
   } else if (show_pending_) {
     Show();

@@ -50,7 +50,8 @@ class WebPlayer final : public CShockwaveflash1 {
   void PutMovie(const QString& path) override;
   void PutBackgroundColor(uint32_t rgb) override;
   void SetZoomRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-  void SetFailureText(const QString& text) override { failure_text_ = text; }
+  // A failure text on show now changes with it (a language chosen).
+  void SetFailureText(const QString& text) override;
   // Lets the movie load, read-only, the files next to it in `folder` that a
   // movie loads (see ContainedSideFile), by names relative to itself.
   void ServeFolder(const QString& folder);
@@ -72,6 +73,7 @@ class WebPlayer final : public CShockwaveflash1 {
   // other; they are shown together once control returns to the event loop.
   void ScheduleShow();
   void Show();
+  void ShowFailureText();
   void OnPageLoaded(bool ok);
   // The page reports a movie that cannot be played through its title.
   void OnPageTitle(const QString& title);

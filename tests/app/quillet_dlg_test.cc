@@ -12,6 +12,7 @@
 #include "core/output_folder.h"
 #include "core/rar_projector.h"
 #include "lang/builtin_texts.h"
+#include "lang/error_texts.h"
 #include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
@@ -120,6 +121,13 @@ class QuilletDlgTest : public ::testing::Test {
   }
 
   std::u16string OutputFolder() const { return view_.GetControlText(Control::kOutputFolder); }
+
+  static std::u16string NothingFoundIn(const std::filesystem::path& input) {
+    return FormatText(Text(kIdsNoMovieFoundIn), {PathToUtf16(input)});
+  }
+  static std::u16string NotThere(const std::filesystem::path& input) {
+    return TranslatedFileErrorText(FileError(FileErrorCause::kFileNotFound, input));
+  }
 
   // From now on the workflow speaks the English translation shipped with
   // the program.
@@ -243,7 +251,7 @@ TEST_F(QuilletDlgTest, SameFileIsImportedOnceButAFileThatGaveNothingIsScannedAga
   Import(empty);
   Import(empty);
   ASSERT_EQ(boxes_.shown.size(), 2u);
-  EXPECT_EQ(boxes_.shown[1].text, Text(kIdsNoMovieFound));
+  EXPECT_EQ(boxes_.shown[1].text, NothingFoundIn(empty));
 }
 
 TEST_F(QuilletDlgTest, FactsComeFromTheHeader) {
@@ -288,7 +296,7 @@ TEST_F(QuilletDlgTest, ImportThatFindsNothingSaysSoAndClearsFactsAndPreview) {
   ASSERT_TRUE(view_.preview_open);
   Import(WriteProjector("empty.exe", {}));
   ASSERT_EQ(boxes_.shown.size(), 1u);
-  EXPECT_EQ(boxes_.shown[0].text, Text(kIdsNoMovieFound));
+  EXPECT_EQ(boxes_.shown[0].text, NothingFoundIn(inputs_.path() / "empty.exe"));
   EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
   EXPECT_FALSE(view_.preview_open);
   EXPECT_TRUE(view_.items.empty());
@@ -625,8 +633,9 @@ TEST_F(QuilletDlgTest, RarPackagedProjectorGivesItsMoviesWhicheverWayItIsOpened)
 
 // A drop and the start-up file show what they loaded as the button does:
 // the first movie selected, its facts and its preview; a file without
-// movies leaves nothing of the one before on show. Neither says anything.
-TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieQuietly) {
+// movies leaves nothing of the one before on show, and a file that finds
+// nothing or is not there is named in a message, whichever way it came.
+TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieOrSayWhyNot) {
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
   const auto first =
       WriteProjector("first.exe", {BuildSwfMovie(Spec("FWS", 4000, 2000)), Movie("FWS")});
@@ -639,12 +648,20 @@ TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieQuietly) {
   EXPECT_EQ(view_.preview_calls.back(), "zoom 0 0 4000 2000");
   EXPECT_EQ(Facts().at(3), u"200x100");
 
-  dlg_.OnDropFiles({WriteProjector("nothing.exe", {})});
+  EXPECT_TRUE(boxes_.shown.empty());
+  const auto nothing = WriteProjector("nothing.exe", {});
+  dlg_.OnDropFiles({nothing});
   EXPECT_FALSE(view_.preview_open);
   EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
   EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
   dlg_.OnDropFiles({inputs_.path() / "missing.exe"});
-  EXPECT_TRUE(boxes_.shown.empty());
+  view_.file_to_open = inputs_.path() / "gone.exe";  // chosen, then deleted
+  dlg_.OnImport();
+  ASSERT_EQ(boxes_.shown.size(), 3u);
+  EXPECT_EQ(boxes_.shown[0].text, NothingFoundIn(nothing));
+  EXPECT_EQ(boxes_.shown[1].text, NotThere(inputs_.path() / "missing.exe"));
+  EXPECT_EQ(boxes_.shown[2].text, NotThere(inputs_.path() / "gone.exe"));
+  boxes_.shown.clear();
 
   RecordingView started_view;
   CQuilletDlg started(started_view);
@@ -660,7 +677,8 @@ TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieQuietly) {
   missing.OnInitDialog();
   EXPECT_TRUE(missing_view.pending.empty());
   EXPECT_TRUE(missing_view.items.empty());
-  EXPECT_TRUE(boxes_.shown.empty());
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, NotThere(inputs_.path() / "missing.exe"));
 }
 
 TEST_F(QuilletDlgTest, ClosingRemovesTheTemporaryMovies) {

@@ -323,6 +323,14 @@ TEST_F(WebPlayerTest, AMovieThatBreaksItsPlayerShowsTheFailureTextAndTheNextMovi
   }
 }
 
+TEST_F(WebPlayerTest, TheFailureTextOnShowFollowsAChangeOfLanguage) {
+  Select(WriteMovie("huge-bitmap.swf", pellucid::testing::HugeBitmapMovie()));
+  ASSERT_TRUE(WaitUntilFailureTextShows());
+  player_.SetFailureText(QString::fromUtf8("无法播放此影片。"));
+  EXPECT_TRUE(PageComesTrue(
+      QString::fromUtf8("document.getElementById('message').textContent === '无法播放此影片。'")));
+}
+
 TEST_F(WebPlayerTest, AnEndedPageProcessIsReplacedAndTheMovieShownAgainUnlessItCrashed) {
   const struct {
     int signal;
