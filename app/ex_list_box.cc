@@ -42,6 +42,18 @@ void CExListBox::AddItemExtent(const QString& text) {
   }
 }
 
+QSize CExListBox::sizeHint() const {
+  // A projector name of a dozen characters, a movie number and the mark.
+  static const QString kTypicalLabel = QString::fromUtf8("projector-12[00].swf（已损坏）");
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int check_box = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+  const int width = fontMetrics().horizontalAdvance(kTypicalLabel) + check_box +
+                    verticalScrollBar()->sizeHint().width() + 4 * frameWidth() +
+                    2 * fontMetrics().averageCharWidth();
+  return {width, QListWidget::sizeHint().height()};
+}
+
 void CExListBox::updateGeometries() {
   QListWidget::updateGeometries();
   // The widest text ever added, after the check box, sets the range.

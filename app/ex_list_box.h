@@ -23,6 +23,9 @@ class CExListBox : public QListWidget {
   QString OnToolTipText(int id);
 
   int maxExtent() const { return m_nMaxExtent; }
+  // Wide enough for a typical label, a damaged mark included, beside its
+  // check box, with the scroll bar.
+  QSize sizeHint() const override;
   // Widens the scroll range for `text` when it is wider than any before
   // (for an item whose text changed).
   void AddItemExtent(const QString& text);

@@ -12,6 +12,8 @@ bool UseToolkitTranslation(const QString& locale) {
     QCoreApplication::removeTranslator(installed.get());
     installed.reset();
   }
+  // Dates, numbers and file types in the toolkit's dialogs follow it too.
+  QLocale::setDefault(locale.isEmpty() ? QLocale::system() : QLocale(locale));
   if (locale.isEmpty()) return false;
   auto translator = std::make_unique<QTranslator>();
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

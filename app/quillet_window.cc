@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +26,7 @@
 #include "app/artwork.h"
 #include "app/ex_list_box.h"
 #include "app/folder_dialog.h"
+#include "app/open_dialog.h"
 #include "app/play_request.h"
 #include "app/qt_message_boxes.h"
 #include "app/qt_text.h"
@@ -77,16 +80,9 @@ QuilletWindow::QuilletWindow(std::unique_ptr<CShockwaveflash1> preview, QWidget*
   m_flash->PrepareIn(preview_area_);
   // Room for a 640 x 480 movie in the preview area (its size hint), unless
   // a size was remembered (SetSettings) or the screen is smaller.
-  // The layout shares extra room between the columns, so the window grows
-  // until the preview has its share.
+  // The window's size hint holds the list's and the preview's, side by side.
   const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(4096, 4096);
   resize(sizeHint().boundedTo(screen));
-  for (int round = 0; round < 4; ++round) {
-    layout()->activate();
-    const QSize lacking = (preview_area_->sizeHint() - preview_area_->size()).expandedTo({0, 0});
-    if (lacking.isNull()) break;
-    resize((size() + lacking).boundedTo(screen));
-  }
 }
 
 void QuilletWindow::SetSettings(pellucid::SettingsStore settings) {
@@ -168,7 +164,8 @@ void QuilletWindow::BuildControls() {
   play_ = new QPushButton(FromUtf16(builtin::kPlayButton), this);
   play_->setObjectName("playButton");
   play_->setEnabled(false);  // until a movie is selected
-  play_->setVisible(PlayWindowsAvailable());
+  // With the preview turned off the button stays, and says how to turn it on.
+  play_->setVisible(PlayWindowsAvailable() || PreviewTurnedOff());
   for (QPushButton* button : {import_, extract_, play_}) button->setAutoDefault(false);
 
   status_ = new QLabel(this);
@@ -178,7 +175,14 @@ void QuilletWindow::BuildControls() {
   status_->hide();
   progress_->hide();
 
-  auto* left = new QVBoxLayout;
+  // The list and the preview share the width; a splitter between them lets
+  // a long label have more of it.
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName("listSplitter");
+  splitter->setChildrenCollapsible(false);
+  auto* left_side = new QWidget(splitter);
+  auto* left = new QVBoxLayout(left_side);
+  left->setContentsMargins(0, 0, 0, 0);
   left->addWidget(import_);
   left->addWidget(list_, 1);
   auto* bottom = new QHBoxLayout;
@@ -192,20 +196,23 @@ void QuilletWindow::BuildControls() {
   busy_row->addWidget(status_);
   busy_row->addWidget(progress_, 1);
 
-  auto* grid = new QGridLayout(this);
-  grid->addLayout(left, 0, 0);
-  auto* preview = new QVBoxLayout;
+  auto* preview_side = new QWidget(splitter);
+  auto* preview = new QVBoxLayout(preview_side);
+  preview->setContentsMargins(0, 0, 0, 0);
   preview->addWidget(preview_area_, 1);
   preview->addWidget(play_, 0, Qt::AlignRight);
-  grid->addLayout(preview, 0, 1);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);  // room goes to the movie first
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(splitter, 0, 0);
   auto* right = new QVBoxLayout;
   right->addWidget(language_, 0, Qt::AlignRight);
   right->addLayout(facts, 1);
-  grid->addLayout(right, 0, 2);
-  grid->addLayout(busy_row, 1, 0, 1, 3);
-  grid->addLayout(bottom, 2, 0, 1, 3);
+  grid->addLayout(right, 0, 1);
+  grid->addLayout(busy_row, 1, 0, 1, 2);
+  grid->addLayout(bottom, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 4);  // room goes to the movie first
   grid->setRowStretch(0, 1);
 
   // Keyboard order as the controls come in the template.
@@ -237,6 +244,8 @@ void QuilletWindow::BuildControls() {
 void QuilletWindow::InitDialog() {
   if (initialised_) return;
   initialised_ = true;
+  // The keyboard starts in the list: Up and Down go through the movies.
+  list_->setFocus(Qt::OtherFocusReason);
   dlg_.Dispatch([this] { dlg_.OnInitDialog(); });
 }
 
@@ -378,17 +387,10 @@ pellucid::MessageAnswer QuilletWindow::ShowMessage(std::u16string_view text,
 
 std::optional<std::filesystem::path> QuilletWindow::AskOpenFile(
     const std::filesystem::path& start_folder) {
-  QFileDialog dialog(this);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(
-      {QStringLiteral("Swf Exe Files (*.exe *.EXE)"), QStringLiteral("All Files (*)")});
-  // No default suffix: a name typed without a dot is the file of that name.
-  if (const auto folder = NearestExistingFolder(start_folder); !folder.empty()) {
-    dialog.setDirectory(QStringFromPath(folder));
-  }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return PathFromQString(dialog.selectedFiles().first());
+  const auto folder = NearestExistingFolder(start_folder);
+  const auto chosen = AskForProjector(this, folder.empty() ? QString() : QStringFromPath(folder));
+  if (!chosen) return std::nullopt;
+  return PathFromQString(*chosen);
 }
 
 std::optional<std::filesystem::path> QuilletWindow::ChooseFolder(
@@ -423,6 +425,11 @@ void QuilletWindow::AddAboutCommand(std::u16string_view text) {
 
 void QuilletWindow::TranslateWindowTexts() {
   TranslateWidgetTree(this);
+  if (PreviewTurnedOff()) {
+    const QString off = FromUtf16(pellucid::LoadTranslatedString(pellucid::kIdsPreviewOff));
+    preview_area_->SetHint(off);
+    play_->setToolTip(off);
+  }
 }
 
 void QuilletWindow::SetLanguageChoices(const std::vector<std::u16string>& names, int current) {
@@ -476,6 +483,11 @@ void QuilletWindow::PreviewSetFailureText(std::u16string_view text) {
 
 void QuilletWindow::PlayMovie(const std::filesystem::path& movie, std::u16string_view label,
                               int width_px, int height_px, const std::filesystem::path& folder) {
+  if (PreviewTurnedOff()) {
+    ShowMessage(pellucid::LoadTranslatedString(pellucid::kIdsPreviewOff),
+                pellucid::MessageButtons::kOk, pellucid::MessageIcon::kInformation);
+    return;
+  }
   // A child window of this one: it closes when this window ends.
   OpenPlayWindow({QStringFromPath(movie), FromUtf16(label), width_px, height_px,
                   QStringFromPath(folder), failure_text_},
@@ -498,7 +510,7 @@ void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
   if (busy) {
     // Before the window has any focus (a start-up import), the keyboard goes
     // afterwards where a new dialog puts it: its first control.
-    focus_before_busy_ = focusWidget() ? focusWidget() : import_;
+    focus_before_busy_ = focusWidget() ? focusWidget() : list_;
     QApplication::setOverrideCursor(Qt::BusyCursor);
   } else {
     QApplication::restoreOverrideCursor();

@@ -29,6 +29,7 @@ class QPushButton;
 class QThread;
 class QToolButton;
 class QWidget;
+class WhitePreviewArea;
 
 class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   Q_OBJECT
@@ -117,7 +118,7 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
   QCheckBox* exact_ = nullptr;
   QToolButton* browse_ = nullptr;
   QLineEdit* folder_ = nullptr;
-  QWidget* preview_area_ = nullptr;
+  WhitePreviewArea* preview_area_ = nullptr;
   QLabel* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QToolButton* language_ = nullptr;

@@ -52,3 +52,7 @@ std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1();
 bool OpenPlayWindow(const PlayRequest& request, QWidget* parent);
 // Whether OpenPlayWindow can open windows in this build on this machine.
 bool PlayWindowsAvailable();
+// Whether the user turned the preview off (--no-preview, or the settings),
+// where this build could have played movies: the window then says how to
+// turn it on.
+bool PreviewTurnedOff();

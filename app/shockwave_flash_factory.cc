@@ -9,10 +9,19 @@
 #include "app/preview/player_preview.h"
 #endif
 
+namespace {
+bool g_turned_off = false;
+}  // namespace
+
 void PrepareShockwaveflash1BeforeApplication([[maybe_unused]] bool wanted) {
 #ifdef PELLUCID_HAVE_PLAYER_PREVIEW
   if (wanted) PreparePlayerPreviewBeforeApplication();
+  g_turned_off = !wanted;
 #endif
+}
+
+bool PreviewTurnedOff() {
+  return g_turned_off;
 }
 
 std::unique_ptr<CShockwaveflash1> MakeShockwaveflash1() {

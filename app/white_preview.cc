@@ -20,7 +20,17 @@ QSize WhitePreviewArea::minimumSizeHint() const {
   return QSize(177 * metrics.averageCharWidth() / 4, 140 * metrics.height() / 8) / 2;
 }
 
+void WhitePreviewArea::SetHint(const QString& hint) {
+  hint_ = hint;
+  update();
+}
+
 void WhitePreviewArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
+  if (hint_.isEmpty()) return;
+  const int margin = fontMetrics().averageCharWidth() * 4;
+  painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(rect().adjusted(margin, margin, -margin, -margin),
+                   Qt::AlignCenter | Qt::TextWordWrap, hint_);
 }

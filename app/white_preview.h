@@ -13,9 +13,16 @@ class WhitePreviewArea : public QWidget {
   explicit WhitePreviewArea(QWidget* parent = nullptr);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // A line shown in the middle of the white (the preview is off, and how
+  // to turn it on); empty: none.
+  void SetHint(const QString& hint);
+  const QString& hint() const { return hint_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString hint_;
 };
 
 class WhitePreview final : public CShockwaveflash1 {

@@ -1,0 +1,29 @@
+// The open dialog's projector filter: Windows projectors by their extension,
+// Linux ones by having none.
+#include "app/projector_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pellucid {
+namespace {
+
+TEST(ProjectorNames, ExeInAnyCaseOrNoExtension) {
+  const struct {
+    std::u16string name;
+    bool offered;
+  } cases[] = {
+      {u"game.exe", true},       {u"GAME.EXE", true},      {u"Game.Exe", true},
+      {u"game", true},           {u".game", true},         {u"spiel-Ωμέγα", true},
+      {u"game.swf", false},      {u"game.exe.swf", false}, {u"game.", false},
+      {u"game.exe.bak", false},  {u"gameexe", true},       {u"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LooksLikeProjectorName(c.name), c.offered)
+        << std::string(c.name.begin(), c.name.end());
+  }
+}
+
+}  // namespace
+}  // namespace pellucid
