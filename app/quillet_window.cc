@@ -519,6 +519,14 @@ void QuilletWindow::SetBusy(bool busy, std::u16string_view status) {
   if (!busy && focus_before_busy_ && focus_before_busy_->isEnabled()) {
     focus_before_busy_->setFocus();
   }
+  // Movies found: the keyboard goes to them (Up and Down go through the
+  // list), whatever was clicked to import them. The workflow fills the
+  // list once it is no longer busy.
+  if (!busy) {
+    QMetaObject::invokeMethod(
+        this, [this] { if (list_->count() > 0) list_->setFocus(Qt::OtherFocusReason); },
+        Qt::QueuedConnection);
+  }
 }
 
 void QuilletWindow::SetProgress(uint64_t done, uint64_t total, std::u16string_view status) {

@@ -367,19 +367,31 @@ TEST_F(MainWindowTest, StartUpFileLoadsOffTheInterfaceThreadShowingProgress) {
   EXPECT_EQ(Text(window, "frameSizeValue"), "550x400");
 }
 
-TEST_F(MainWindowTest, KeyboardFocusComesBackAfterAnImport) {
+// The keyboard starts in the list, and an import that found movies leaves
+// it there, whatever was clicked to start it; one that found none gives it
+// back.
+TEST_F(MainWindowTest, KeyboardFocusStartsInTheListAndGoesToTheMoviesAfterAnImport) {
   UseLanguage("");
   QuilletWindow window;
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QWidget* import = window.findChild<QWidget*>("importButton");
-  import->setFocus();
-  window.workflow().OnDropFiles({WriteSample()});
-  ASSERT_TRUE(window.workflow().busy());
-  EXPECT_NE(QApplication::focusWidget(), import);  // disabled while busy
-  WaitWhileBusy(window);
-  EXPECT_EQ(QApplication::focusWidget(), import);
+  EXPECT_EQ(QApplication::focusWidget(), window.list());
+  boxes_.answer = MessageAnswer::kOk;
+  const std::filesystem::path inputs[] = {WriteSample(), inputs_.path() / "nothing.exe"};
+  std::ofstream(inputs[1]) << "no movie here";
+  const char* focused_after[] = {"movieList", "importButton"};
+  for (size_t i = 0; i < std::size(inputs); ++i) {
+    QWidget* import = window.findChild<QWidget*>("importButton");
+    import->setFocus();
+    window.workflow().OnDropFiles({inputs[i]});
+    ASSERT_TRUE(window.workflow().busy());
+    EXPECT_NE(QApplication::focusWidget(), import);  // disabled while busy
+    WaitWhileBusy(window);
+    QTest::qWait(0);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), focused_after[i]) << inputs[i];
+  }
 }
 
 TEST_F(MainWindowTest, EnterDoesNothingAndEveryWayOfClosingRemovesTheTemporaryFiles) {
@@ -481,10 +493,12 @@ TEST_F(MainWindowTest, OpenDialogOpensAFileWithoutADot) {
   testing::ProjectorBuilder::WriteFile(noext, {'x'});
   QuilletWindow window;
   QString started_in;
+  QStringList filters;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     started_in = dialog->directory().absolutePath();
+    filters = dialog->nameFilters();
     dialog->selectFile(QStringLiteral("noext"));
     QMetaObject::invokeMethod(dialog, "accept");
   });
@@ -492,6 +506,8 @@ TEST_F(MainWindowTest, OpenDialogOpensAFileWithoutADot) {
   EXPECT_EQ(started_in.toStdString(), inputs_.path().string());
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, noext);
+  // The filters are named in the window's language, projectors first.
+  EXPECT_EQ(filters, QStringList({Q(u"放映文件（.exe 及无扩展名的文件） (*)"), Q(u"所有文件 (*)")}));
 }
 
 // A close during an import cancels it: the window goes at once, the
