@@ -6,6 +6,7 @@
 #include "app/quillet_app.h"
 #include "app/shockwave_flash.h"
 #include "app/termination_cleanup.h"
+#include "app/window_gone_filter.h"
 
 int main(int argc, char** argv) {
   // Before any thread exists, so every thread leaves the signals to the one
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("pellucid"));
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);  // Qt's own options removed
+  CloseWindowsDestroyedFromOutside();
   CQuilletApp app;
   return app.InitInstance(arguments);
 }

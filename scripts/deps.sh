@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpugixml-dev libssl-dev liblzma-dev qt6-webengine-dev
-          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth "$@")
+          qt6-base-dev libxcb1-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth "$@")
 # The preview player's files come from the npm registry. A Node.js installed
 # outside Debian's packages brings its own npm (Debian's would conflict).
 if ! command -v npm >/dev/null; then

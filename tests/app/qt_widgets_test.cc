@@ -1,6 +1,7 @@
 // The Qt pieces of the desktop program, run without a display
 // (QT_QPA_PLATFORM=offscreen).
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "app/qt_text.h"
 #include "app/quillet_window.h"
 #include "app/widget_window.h"
+#include "app/window_gone_filter.h"
 #include "lang/lang_catalog.h"
 #include "sample/swf_writer.h"
 #include "tests/testing/projector_builder.h"
@@ -397,11 +399,21 @@ TEST_F(MainWindowTest, KeyboardFocusStartsInTheListAndGoesToTheMoviesAfterAnImpo
 TEST_F(MainWindowTest, EnterDoesNothingAndEveryWayOfClosingRemovesTheTemporaryFiles) {
   UseLanguage("");
   const auto sample = WriteSample();
-  // Esc, the close box (a close event), and the window going away.
+  // Esc, the close box (a close event), the window going away, and its
+  // native window destroyed by another X client.
   const std::function<void(QuilletWindow&)> ways[] = {
       [](QuilletWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
       [](QuilletWindow& w) { w.close(); },
       [](QuilletWindow&) {},
+      [](QuilletWindow& w) {
+        xcb_destroy_notify_event_t gone{};
+        gone.response_type = XCB_DESTROY_NOTIFY;
+        gone.event = gone.window = xcb_window_t(w.internalWinId());
+        ASSERT_NE(gone.window, 0u);
+        WindowGoneFilter filter;
+        EXPECT_FALSE(filter.nativeEventFilter("xcb_generic_event_t", &gone, nullptr));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+      },
   };
   for (const auto& close_it : ways) {
     {
