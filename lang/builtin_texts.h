@@ -60,14 +60,14 @@ inline constexpr std::u16string_view kApplicationName = u"Velmora Pellucid";
 
 // About box (dialog template 100).
 inline constexpr std::u16string_view kAboutCaption = u"关于";
-inline constexpr std::u16string_view kAboutProductLine = u"VelmoraPellucid1.0";
+inline constexpr std::u16string_view kAboutProductLine = u"Velmora Pellucid 1.0";
 inline constexpr std::u16string_view kAboutBuildLabel = u"构建号：";
 inline constexpr std::u16string_view kAboutBuildNumber = u"100";
 inline constexpr std::u16string_view kAboutNotice = u"版权所有 (C) Ardentis";
 inline constexpr std::u16string_view kAboutOk = u"确定";
 
 // Main dialog (dialog template 102).
-inline constexpr std::u16string_view kMainCaption = u"VelmoraPellucid";
+inline constexpr std::u16string_view kMainCaption = u"Velmora Pellucid";
 inline constexpr std::u16string_view kImportButton = u"导入EXE文件";
 inline constexpr std::u16string_view kVersionLabel = u"文件版本：";
 inline constexpr std::u16string_view kSizeLabel = u"文件大小(bytes)：";

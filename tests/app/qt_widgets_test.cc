@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, BuiltInTextsAndEnglishFromTheShippedCatalogue) {
     UseLanguage(c.settings);
     QuilletWindow window;
     window.InitDialog();
-    EXPECT_EQ(window.windowTitle(), "VelmoraPellucid");
+    EXPECT_EQ(window.windowTitle(), "Velmora Pellucid");
     EXPECT_EQ(Text(window, "importButton"), c.import);
     EXPECT_EQ(Text(window, "saveToLabel"), c.save_to);
     for (const char* value : {"versionValue", "sizeValue", "compressionValue", "frameSizeValue",
@@ -464,7 +464,7 @@ TEST_F(MainWindowTest, LanguageChosenInTheWindowIsSavedAndSpokenAtOnce) {
     EXPECT_EQ(Text(window, "versionValue"), c.unknown);
     EXPECT_EQ(window.findChild<QAction*>("aboutAction")->text(), c.about);
     EXPECT_EQ(button->text(), c.button);
-    EXPECT_EQ(window.windowTitle(), "VelmoraPellucid");
+    EXPECT_EQ(window.windowTitle(), "Velmora Pellucid");
     EXPECT_EQ(SettingsStore::AtFile(settings).GetString(u"", u"Lang.name", u""),
               ToUtf16(c.setting));
     // The toolkit's dialogs speak the same language.
