@@ -1,10 +1,15 @@
 #include "app/preview/preview_scheme.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <memory>
 
 namespace pellucid::preview {
 
@@ -43,19 +48,14 @@ bool HasSideFileExtension(const QString& name) {
 
 }  // namespace
 
-QString ContainedSideFile(const QString& folder, const QString& relative) {
-  if (folder.isEmpty() || relative.isEmpty() || relative.startsWith('/') ||
-      relative.contains('\\') || relative.contains(QChar(0))) {
-    return {};
+SideFile ContainedSideFile(const QString& folder, const QString& relative) {
+  if (!HasSideFileExtension(relative)) {
+    SideFile refused;
+    refused.refusal = SideFileRefusal::kBadName;
+    return refused;
   }
-  if (relative.split('/').contains("..")) return {};
-  const QString root = QFileInfo(folder).canonicalFilePath();
-  const QFileInfo file(QDir(folder).filePath(relative));
-  const QString target = file.canonicalFilePath();  // links followed; empty when missing
-  if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + '/')) return {};
-  if (!HasSideFileExtension(relative) || !HasSideFileExtension(target)) return {};
-  if (!QFileInfo(target).isFile()) return {};
-  return target;
+  return OpenSideFile(std::filesystem::path(QFile::encodeName(folder).toStdString()),
+                      relative.toStdString(), kSideFileSizeLimit);
 }
 
 QUrl PlayerPageUrl() {
@@ -104,15 +104,44 @@ void PreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     ReplyWithFile(job, QDir(player_folder_).filePath(name), ContentTypeOf(name));
   } else if (!movie_request_path_.isEmpty() && path == movie_request_path_) {
     ReplyWithFile(job, movie_path_, ContentTypeOf(path));
-  } else if (const QString file =
-                 path.startsWith(kFolderPrefix)
-                     ? ContainedSideFile(side_folder_, path.mid(int(qstrlen(kFolderPrefix))))
-                     : QString();
-             !file.isEmpty()) {
-    ReplyWithFile(job, file, ContentTypeOf(file));
+  } else if (ServesFolder() && path.startsWith(kFolderPrefix)) {
+    ReplyWithSideFile(job, path.mid(int(qstrlen(kFolderPrefix))));
+  } else if (ServesFolder() && !path.startsWith(kPlayerPrefix) && !path.startsWith("/movie/")) {
+    // A movie's video and sound loads name their files relative to the page.
+    ReplyWithSideFile(job, path.mid(1));
   } else {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
   }
+}
+
+void PreviewSchemeHandler::ReplyWithSideFile(QWebEngineUrlRequestJob* job,
+                                             const QString& relative) {
+  auto file = std::make_shared<SideFile>(ContainedSideFile(side_folder_, relative));
+  if (file->refusal != SideFileRefusal::kNone) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const QByteArray type = ContentTypeOf(relative);
+  QThreadPool::globalInstance()->start([file, type, answer = QPointer<QWebEngineUrlRequestJob>(job)] {
+    auto bytes = std::make_shared<std::optional<std::vector<uint8_t>>>(
+        ReadSideFile(*file, kSideFileSizeLimit));
+    // The job lives on the interface thread and may be gone by now.
+    QMetaObject::invokeMethod(
+        qApp,
+        [answer, bytes, type] {
+          if (!answer) return;
+          if (!*bytes) {
+            answer->fail(QWebEngineUrlRequestJob::RequestFailed);
+            return;
+          }
+          auto* buffer = new QBuffer(answer);
+          buffer->setData(reinterpret_cast<const char*>((*bytes)->data()),
+                          qsizetype((*bytes)->size()));
+          buffer->open(QIODevice::ReadOnly);
+          answer->reply(type, buffer);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void PreviewSchemeHandler::ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path,

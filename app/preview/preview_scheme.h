@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
+#include "platform/side_file.h"
+
 namespace pellucid::preview {
 
 inline constexpr char kSchemeName[] = "pellucid";
@@ -16,12 +18,17 @@ inline constexpr char kSchemeName[] = "pellucid";
 // The page the view shows; every other address is refused.
 QUrl PlayerPageUrl();
 
-// The file `relative` names inside `folder`, as a canonical path, when a
-// movie may read it: a relative path without "..", of an existing regular
-// file with one of the extensions movies load (.swf .xml .txt .jpg .png .mp3
-// .flv), which stays inside the folder once symbolic links are followed.
-// Empty otherwise.
-QString ContainedSideFile(const QString& folder, const QString& relative);
+// The largest file beside the movie that a movie may load; a bigger one is
+// refused rather than streamed into the page.
+inline constexpr uint64_t kSideFileSizeLimit = uint64_t{256} << 20;
+
+// The file `relative` names inside `folder`, opened, when a movie may read
+// it: a name with one of the extensions movies load (.swf .xml .txt .jpg
+// .png .mp3 .flv) of a regular file below the folder, reached through no
+// symbolic link and no hidden file or folder, with no other name (a hard
+// link), and of at most kSideFileSizeLimit bytes (see OpenSideFile).
+// Otherwise its refusal says why (kBadName for another extension).
+SideFile ContainedSideFile(const QString& folder, const QString& relative);
 
 // Makes the scheme known to the browser engine. Must run before the
 // QApplication object is made.
@@ -45,8 +52,10 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
   // From now on the page can read no movie.
   void ForgetMovie();
   // Lets the page read, read-only, files of `folder` (and its subfolders)
-  // whose extension a movie loads: what a projector's movie finds next to
-  // it. Empty: none.
+  // whose extension a movie loads (see ContainedSideFile): what a
+  // projector's movie finds next to it, by names relative to the folder,
+  // under /folder/ or directly below the page (a movie's NetStream and
+  // Sound ask there). Empty: none.
   void ServeFolder(const QString& folder) { side_folder_ = folder; }
   bool ServesFolder() const { return !side_folder_.isEmpty(); }
 
@@ -54,6 +63,9 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
 
  private:
   void ReplyWithFile(QWebEngineUrlRequestJob* job, const QString& path, const QByteArray& type);
+  // Opens the side file at once and reads it on a worker thread: the
+  // page's other requests go on meanwhile.
+  void ReplyWithSideFile(QWebEngineUrlRequestJob* job, const QString& relative);
 
   QString player_folder_;
   QStringList player_files_;

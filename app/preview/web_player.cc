@@ -82,6 +82,9 @@ WebPlayer::WebPlayer(WebPlayerOptions options)
       guard_(std::make_unique<PreviewRequestGuard>()),
       profile_(std::make_unique<QWebEngineProfile>()) {
   ConfigurePreviewProfile(*profile_, *scheme_, *guard_);
+  memory_watch_.setInterval(1000);
+  QObject::connect(&memory_watch_, &QTimer::timeout, &show_context_,
+                   [this] { CheckMemoryWhilePlaying(); });
   // The page and the player's code load now, with no view yet, so the first
   // selection does not wait for them.
   MakePage();
@@ -169,6 +172,7 @@ void WebPlayer::DestroyWindow() {
   show_pending_ = false;
   failed_ = false;
   movie_path_.clear();
+  memory_watch_.stop();
   scheme_->ForgetMovie();
   if (view_) view_->hide();
   if (page_ready_) page_->runJavaScript("pellucidStop()");
@@ -238,6 +242,7 @@ void WebPlayer::Show() {
   }
   if (options_.movie_takes_keys) show.insert("focus", true);
   page_->runJavaScript(QString("pellucidShow(%1)").arg(ToJson(show)));
+  if (options_.playing_memory_limit > 0) memory_watch_.start();
 }
 
 void WebPlayer::ServeFolder(const QString& folder) {
@@ -291,10 +296,18 @@ void WebPlayer::OnPageProcessEnded(QWebEnginePage::RenderProcessTerminationStatu
   ReplacePage();
 }
 
-bool WebPlayer::PageOverMemoryLimit() const {
-  if (options_.page_memory_limit <= 0) return false;
+void WebPlayer::CheckMemoryWhilePlaying() {
+  if (!has_window_ || failed_ || !page_ready_ || movie_path_.isEmpty()) return;
+  if (!PageOver(options_.playing_memory_limit)) return;
+  DebugNote("the page's process went over its memory limit while the movie played");
+  failed_ = true;
+  ReplacePage();
+}
+
+bool WebPlayer::PageOver(qint64 limit) const {
+  if (limit <= 0) return false;
   const auto resident = pellucid::ResidentMemoryOf(page_->renderProcessPid());
-  return resident && *resident > uint64_t(options_.page_memory_limit);
+  return resident && *resident > uint64_t(limit);
 }
 
 }  // namespace pellucid::preview

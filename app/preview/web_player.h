@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 #include <memory>
@@ -28,11 +29,16 @@ class PreviewRequestGuard;
 // Above this much resident memory the page's process is replaced before the
 // next movie plays, which gives back what the movies before it kept.
 inline constexpr qint64 kDefaultPageMemoryLimit = qint64{512} << 20;
+// Above this much the movie playing is stopped and shows the failure text:
+// no movie of the projector years needs it, and a page left to grow
+// (loading a huge file, say) takes the machine's memory with it.
+inline constexpr qint64 kDefaultPlayingMemoryLimit = qint64{2} << 30;
 
 struct WebPlayerOptions {
   QString player_folder;  // holds ruffle.js and the files it loads
   QString renderer;       // the player's renderer ("canvas", ...); empty: its own choice
   qint64 page_memory_limit = kDefaultPageMemoryLimit;  // bytes; 0: no limit
+  qint64 playing_memory_limit = kDefaultPlayingMemoryLimit;  // bytes, checked each second
   // The movie gets the keyboard (a play window); in the preview the keys
   // stay with the window.
   bool movie_takes_keys = false;
@@ -82,13 +88,18 @@ class WebPlayer final : public CShockwaveflash1 {
   // loaded follows from show_pending_ and failed_.
   void MakePage();
   void ReplacePage();
-  bool PageOverMemoryLimit() const;
+  bool PageOver(qint64 limit) const;
+  bool PageOverMemoryLimit() const { return PageOver(options_.page_memory_limit); }
+  // While a movie plays: one that takes the page over its memory limit
+  // (loading a huge file, say) is stopped and shows the failure text.
+  void CheckMemoryWhilePlaying();
 
   WebPlayerOptions options_;
   std::unique_ptr<PreviewSchemeHandler> scheme_;
   std::unique_ptr<PreviewRequestGuard> guard_;
   std::unique_ptr<QWebEngineProfile> profile_;
   QObject show_context_;  // ends pending calls together with this object
+  QTimer memory_watch_;
   std::unique_ptr<QWebEnginePage> page_;
   std::vector<QPointer<QWebEnginePage>> retired_pages_;  // replaced, deleted later
   QPointer<QWebEngineView> view_;

@@ -46,6 +46,8 @@ TEST(PlayWindowSize, TheMoviesSizeScaledDownToFitKeepingItsShape) {
   }
 }
 
+// The rules of the file system side are the platform's (OpenSideFile);
+// here, the kinds of file a movie loads, and that the rules apply.
 TEST(ContainedSideFile, OnlyFilesOfTheFolderThatMoviesLoad) {
   pellucid::testing::ScopedTempDir dir;
   const QString root = QString::fromStdString(dir.path().string());
@@ -56,9 +58,8 @@ TEST(ContainedSideFile, OnlyFilesOfTheFolderThatMoviesLoad) {
     pellucid::testing::WriteFile(name.toStdString(), {0x46, 0x57, 0x53});
   }
   ASSERT_EQ(::symlink((outside + "/secret.swf").toUtf8(), (folder + "/out.swf").toUtf8()), 0);
-  ASSERT_EQ(::symlink("level2.swf", (folder + "/alias.swf").toUtf8()), 0);
   ASSERT_EQ(::symlink("notes.doc", (folder + "/renamed.swf").toUtf8()), 0);
-  ASSERT_EQ(::symlink(outside.toUtf8(), (folder + "/linked").toUtf8()), 0);
+  ASSERT_EQ(::link((outside + "/secret.swf").toUtf8(), (folder + "/hard.swf").toUtf8()), 0);
   const struct {
     const char* relative;
     bool served;
@@ -66,26 +67,19 @@ TEST(ContainedSideFile, OnlyFilesOfTheFolderThatMoviesLoad) {
       {"level2.swf", true},
       {"data.xml", true},
       {"sub/picture.PNG", true},
-      {"alias.swf", true},  // a link that stays inside
-      {"notes.doc", false},
-      {"renamed.swf", false},  // a link to a kind of file movies do not load
-      {"out.swf", false},      // a link out of the folder
-      {"linked/secret.swf", false},
+      {"notes.doc", false},    // a kind of file movies do not load
+      {"renamed.swf", false},  // a link, even to a file inside
+      {"out.swf", false},
+      {"hard.swf", false},
       {"../outside/secret.swf", false},
-      {"sub/../level2.swf", false},
-      {"/etc/passwd", false},
       {"missing.swf", false},
-      {"sub", false},
       {"", false},
   };
   for (const auto& c : cases) {
-    const QString served = ContainedSideFile(folder, c.relative);
-    EXPECT_EQ(!served.isEmpty(), c.served) << c.relative;
-    if (!served.isEmpty()) {
-      EXPECT_TRUE(served.startsWith(QFileInfo(folder).canonicalFilePath()));
-    }
+    const pellucid::SideFile file = ContainedSideFile(folder, c.relative);
+    EXPECT_EQ(file.refusal == pellucid::SideFileRefusal::kNone, c.served) << c.relative;
   }
-  EXPECT_TRUE(ContainedSideFile({}, "level2.swf").isEmpty());
+  EXPECT_NE(ContainedSideFile({}, "level2.swf").refusal, pellucid::SideFileRefusal::kNone);
 }
 
 class PlayWindowTest : public ::testing::Test {
@@ -99,6 +93,7 @@ class PlayWindowTest : public ::testing::Test {
     pellucid::testing::WriteFile(movie_.toStdString(),
                                  pellucid::testing::KeyPressMovie(kBlue, kGreen));
     pellucid::testing::WriteFile((folder_ + "/level2.swf").toStdString(), {0x46, 0x57, 0x53});
+    pellucid::testing::WriteFile((folder_ + "/.hidden.swf").toStdString(), {0x46, 0x57, 0x53});
   }
 
   PlayWindow* Open(QWidget* parent) {
@@ -156,6 +151,9 @@ TEST_F(PlayWindowTest, TheMovieHasTheKeysAndReadsOnlyItsFolder) {
     const char* outcome;
   } cases[] = {
       {"pellucid://player/folder/level2.swf", "read"},
+      // A NetStream or Sound load names its file relative to the page.
+      {"pellucid://player/level2.swf", "read"},
+      {"pellucid://player/.hidden.swf", "refused"},
       {"pellucid://player/folder/../../etc/passwd", "refused"},
       {"pellucid://player/folder/%2e%2e/%2e%2e/etc/passwd", "refused"},
       {"pellucid://player/folder/..%2f..%2fetc%2fpasswd", "refused"},

@@ -410,6 +410,18 @@ TEST_F(WebPlayerTest, APageOverItsMemoryLimitIsReplacedBeforeTheNextMovie) {
   }
 }
 
+TEST_F(WebPlayerTest, AMovieThatTakesThePageOverItsLimitWhilePlayingIsStopped) {
+  pellucid::preview::WebPlayerOptions options{PELLUCID_PLAYER_DIR, "canvas"};
+  options.playing_memory_limit = 1;
+  pellucid::preview::WebPlayer player(options);
+  player.PrepareIn(area_);
+  player.SetFailureText(kFailureText);
+  ASSERT_TRUE(player.CreateIn(area_));
+  player.PutMovie(QString::fromStdString(red_yellow_.string()));
+  player.SetZoomRect(0, 0, 8000, 6000);
+  ASSERT_TRUE(WaitUntilFailureTextShows());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
