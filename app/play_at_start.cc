@@ -12,10 +12,14 @@
 #include "lang/lang_catalog.h"
 
 bool PlayRequested(std::span<const std::string> arguments) {
-  return std::find(arguments.begin(), arguments.end(), kPlaySwitch) != arguments.end();
+  return pellucid::HasSwitch(arguments, pellucid::kPlaySwitch);
 }
 
 PlayOutcome PlayMainMovie(const std::filesystem::path& projector) {
+  // Only a regular file is read here, where nothing can cancel the read (a
+  // FIFO would wait for its writer); the window's import says why not.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(projector, error)) return PlayOutcome::kNoMovie;
   if (!PlayWindowsAvailable()) return PlayOutcome::kNoPlayer;
   // The list owns the movies' temporary files until the window is closed.
   pellucid::ImportResult result = pellucid::ImportProjector(projector, pellucid::ImportOptions{});

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-inline constexpr char kPlaySwitch[] = "--play";
+#include "app/command_line.h"
 
 // Whether `arguments` (without the program's name) ask to play.
 bool PlayRequested(std::span<const std::string> arguments);

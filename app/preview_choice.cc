@@ -1,13 +1,11 @@
 #include "app/preview_choice.h"
 
-#include <algorithm>
+#include "app/command_line.h"
 
 namespace pellucid {
 
 bool PreviewWanted(std::span<const std::string> arguments, const SettingsStore& settings) {
-  if (std::find(arguments.begin(), arguments.end(), kNoPreviewSwitch) != arguments.end()) {
-    return false;
-  }
+  if (HasSwitch(arguments, kNoPreviewSwitch)) return false;
   return settings.GetString(u"Preview", u"Enabled", u"1") != u"0";
 }
 

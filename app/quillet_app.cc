@@ -1,6 +1,7 @@
 #include "app/quillet_app.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #include "app/command_line.h"
 #include "app/play_at_start.h"
@@ -10,10 +11,13 @@
 #include "app/quillet_window.h"
 #include "app/shockwave_flash.h"
 #include "lang/builtin_texts.h"
+#include "lang/format_text.h"
 #include "lang/error_texts.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
 #include "platform/sibling_profile.h"
+#include "platform/terminal.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -49,8 +53,21 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   // player's WebAssembly code); it starts first, so it runs while the rest
   // of the program and the window are made.
   std::unique_ptr<CShockwaveflash1> preview;
-  if (!PlayRequested(arguments)) preview = MakeShockwaveflash1();
+  const std::string unknown = pellucid::UnknownSwitch(arguments);
+  if (!PlayRequested(arguments) && unknown.empty()) preview = MakeShockwaveflash1();
   FixSettingsAndName();
+  if (!unknown.empty()) {
+    // As command-line programs do; started from a desktop, nobody reads
+    // the error output, so a box says it too.
+    std::fprintf(stderr, "pellucid: unknown option '%s'\n%s\n", unknown.c_str(), pellucid::kUsageLine);
+    if (!pellucid::StandardErrorIsTerminal()) {
+      boxes_->Show(pellucid::FormatText(pellucid::LoadTranslatedString(pellucid::kIdsUnknownSwitch),
+                                        {pellucid::Utf8ToUtf16(unknown),
+                                         pellucid::Utf8ToUtf16(pellucid::kUsageLine)}),
+                   pellucid::MessageButtons::kOk, pellucid::MessageIcon::kError);
+    }
+    return 2;
+  }
   std::filesystem::path startup = pellucid::StartupPathFromArguments(arguments);
   // A path relative to the shell's folder would propose a relative output
   // folder, which cannot be checked; the program works with absolute ones.

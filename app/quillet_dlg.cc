@@ -167,6 +167,12 @@ void CQuilletDlg::OpenInput(const std::filesystem::path& path) {
                        MessageButtons::kOk, MessageIcon::kWarning);
     return;
   }
+  // A FIFO would keep the import waiting for its writer, a device for ever.
+  if (!m_view.Files().IsRegularFile(path)) {
+    m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsNotAFile), {PathToEditableText(path)}),
+                       MessageButtons::kOk, MessageIcon::kWarning);
+    return;
+  }
   LoadInputFile(path);
 }
 

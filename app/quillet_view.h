@@ -38,6 +38,11 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual bool FileExists(const std::filesystem::path& path) = 0;
   virtual bool IsDirectory(const std::filesystem::path& path) = 0;
+  // A regular file, or a link to one (not a folder, FIFO or device).
+  virtual bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+  }
   // Never overwrites; raises FileError when the copy fails.
   virtual CopyOutcome CopyFileNoOverwrite(const std::filesystem::path& source,
                                           const std::filesystem::path& target) = 0;

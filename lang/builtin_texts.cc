@@ -55,6 +55,8 @@ constexpr StringEntry kStringTable[] = {
      u"预览已关闭。不带 --no-preview 启动本程序，或在设置文件的 [Preview] 一节中设 "
      u"Enabled=1，即可开启预览。"},
     {kIdsNoMovieFoundIn, u"在 %s 中没有找到SWF文件。"},
+    {kIdsNotAFile, u"%s：不是普通文件，无法读取。"},
+    {kIdsUnknownSwitch, u"未知的选项 “%s”。\r\n%s"},
 };
 
 }  // namespace

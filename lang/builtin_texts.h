@@ -49,6 +49,8 @@ enum StringId : int {
   kIdsAllFilesFilter = 134,   // open dialog: every file
   kIdsPreviewOff = 135,       // the preview area and the Play button with the preview off
   kIdsNoMovieFoundIn = 136,   // "%s": an import of that file found no movie
+  kIdsNotAFile = 137,         // "%s": an input that is a folder, FIFO or device
+  kIdsUnknownSwitch = 138,    // "%s", "%s": a switch the program does not know, the usage line
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

@@ -1,6 +1,7 @@
 // The Qt pieces of the desktop program, run without a display
 // (QT_QPA_PLATFORM=offscreen).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <QAction>
@@ -24,6 +25,7 @@
 
 #include "app/ex_list_box.h"
 #include "app/folder_dialog.h"
+#include "app/play_at_start.h"
 #include "app/qt_text.h"
 #include "app/quillet_window.h"
 #include "app/widget_window.h"
@@ -495,6 +497,16 @@ TEST_F(MainWindowTest, WindowRemembersItsSize) {
   QuilletWindow window;
   window.SetSettings(SettingsStore::AtFile(settings));
   EXPECT_EQ(window.size(), QSize(1000, 720));
+}
+
+// `--play` reads its file where nothing could cancel the read: anything
+// but a regular file is left to the main window, which says why.
+TEST_F(MainWindowTest, PlayAtStartLeavesWhatIsNoRegularFileToTheWindowAtOnce) {
+  const auto fifo = inputs_.path() / "pipe.exe";  // no writer ever comes
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& input : {fifo, inputs_.path(), inputs_.path() / "missing.exe"}) {
+    EXPECT_EQ(PlayMainMovie(input), PlayOutcome::kNoMovie) << input;
+  }
 }
 
 // The open dialog starts in the last projector's folder and opens a file

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -671,6 +673,21 @@ TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieOrSayWhyNot) {
   EXPECT_TRUE(started_view.preview_open);
   EXPECT_EQ(started_view.GetControlText(Control::kFrameSizeValue), u"200x100");
 
+  // Not a file to read: a folder, and a FIFO whose writer never comes
+  // (the import would wait for it).
+  const auto fifo = inputs_.path() / "pipe.exe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& input : {inputs_.path(), fifo}) {
+    RecordingView view;
+    CQuilletDlg not_a_file(view);
+    not_a_file.SetInitialFile(input);
+    not_a_file.OnInitDialog();
+    EXPECT_TRUE(view.pending.empty());
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsNotAFile), {PathToUtf16(input)}));
+    boxes_.shown.clear();
+  }
+
   RecordingView missing_view;
   CQuilletDlg missing(missing_view);
   missing.SetInitialFile(inputs_.path() / "missing.exe");
@@ -921,20 +938,27 @@ TEST_F(QuilletDlgTest, LanguageChoiceIsSavedAndTheWindowSpeaksItAtOnce) {
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
-TEST(CommandLineTest, FirstNonSwitchArgumentWithSpacesRestored) {
+TEST(CommandLineTest, FirstNonSwitchArgumentWithSpacesRestoredAndSwitchesUpToTheEnd) {
   struct Case {
     std::vector<std::string> arguments;
-    std::string expected;
+    std::string path, unknown;
+    bool play;
   };
   const Case cases[] = {
-      {{}, ""},
-      {{"-x", "--y"}, ""},
-      {{"/home/me/My%x20Games/demo.exe"}, "/home/me/My Games/demo.exe"},
-      {{"-v", "a%x20%x20b.exe", "c.exe"}, "a  b.exe"},
-      {{"%x2", "b"}, "%x2"},
+      {{}, "", "", false},
+      {{"-x", "--y"}, "", "-x", false},
+      {{"/home/me/My%x20Games/demo.exe"}, "/home/me/My Games/demo.exe", "", false},
+      {{"--play", "a%x20%x20b.exe", "c.exe"}, "a  b.exe", "", true},
+      {{"%x2", "b"}, "%x2", "", false},
+      {{"--no-preview", "--", "-dash.exe"}, "-dash.exe", "", false},
+      {{"--", "--play"}, "--play", "", false},
+      {{"-dash.exe"}, "", "-dash.exe", false},
+      {{"--play", "--", "--", "x"}, "--", "", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StartupPathFromArguments(c.arguments), c.expected);
+    EXPECT_EQ(StartupPathFromArguments(c.arguments), c.path) << c.path;
+    EXPECT_EQ(UnknownSwitch(c.arguments), c.unknown) << c.path;
+    EXPECT_EQ(HasSwitch(c.arguments, kPlaySwitch), c.play) << c.path;
   }
 }
 

@@ -46,7 +46,8 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {132, u"文件名或路径太长。"},
       {133, u"放映文件（.exe 及无扩展名的文件）"},
       {136, u"在 %s 中没有找到SWF文件。"},
-      {137, u""},
+      {137, u"%s：不是普通文件，无法读取。"},
+      {139, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());
