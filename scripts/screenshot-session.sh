@@ -10,7 +10,7 @@ pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
 sleep 1
 xdotool windowfocus --sync "$window"
-xdotool key Tab Down Up  # into the list, then select its first movie
+xdotool key Down Up  # the keyboard starts in the list: select its first movie
 sleep 6  # the preview's first movie takes a few seconds on a busy machine
 import -window "$window" "$png"
 xdotool key Escape
