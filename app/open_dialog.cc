@@ -55,10 +55,9 @@ std::optional<QString> AskForProjector(QWidget* parent, const QString& start_fol
   dialog.setNameFilters({projectors, all});
   auto* proxy = new ProjectorNameProxy(&dialog);
   dialog.setProxyModel(proxy);
-  QObject::connect(&dialog, &QFileDialog::filterSelected, proxy,
-                   [proxy, projectors](const QString& filter) {
-                     proxy->SetActive(filter == projectors);
-                   });
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, proxy,
+      [proxy, projectors](const QString& filter) { proxy->SetActive(filter == projectors); });
   // No default suffix: a name typed without a dot is the file of that name.
   if (!start_folder.isEmpty()) dialog.setDirectory(start_folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

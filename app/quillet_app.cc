@@ -59,7 +59,8 @@ int CQuilletApp::InitInstance(const std::vector<std::string>& arguments) {
   if (!unknown.empty()) {
     // As command-line programs do; started from a desktop, nobody reads
     // the error output, so a box says it too.
-    std::fprintf(stderr, "pellucid: unknown option '%s'\n%s\n", unknown.c_str(), pellucid::kUsageLine);
+    std::fprintf(stderr, "pellucid: unknown option '%s'\n%s\n", unknown.c_str(),
+                 pellucid::kUsageLine);
     if (!pellucid::StandardErrorIsTerminal()) {
       boxes_->Show(pellucid::FormatText(pellucid::LoadTranslatedString(pellucid::kIdsUnknownSwitch),
                                         {pellucid::Utf8ToUtf16(unknown),

@@ -244,8 +244,9 @@ void CQuilletDlg::ShowFirstMovieOrNothing(const std::filesystem::path& path) {
     OnMovieSelChange();
     return;
   }
-  m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsNoMovieFoundIn), {PathToEditableText(path)}),
-                     MessageButtons::kOk, MessageIcon::kWarning);
+  m_view.ShowMessage(
+      FormatText(LoadTranslatedString(kIdsNoMovieFoundIn), {PathToEditableText(path)}),
+      MessageButtons::kOk, MessageIcon::kWarning);
   if (m_view.PreviewHasWindow()) m_view.PreviewDestroy();
   ShowUnknownFacts();
   m_view.EnableControl(Control::kExtractButton, false);

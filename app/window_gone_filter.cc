@@ -17,7 +17,10 @@ bool WindowGoneFilter::nativeEventFilter(const QByteArray& event_type, void* mes
     if (widget->internalWinId() != WId(gone->window) || !widget->isVisible()) continue;
     // Later, outside the toolkit's own event handling.
     QMetaObject::invokeMethod(
-        widget, [window = QPointer<QWidget>(widget)] { if (window) window->close(); },
+        widget,
+        [window = QPointer<QWidget>(widget)] {
+          if (window) window->close();
+        },
         Qt::QueuedConnection);
   }
   return false;

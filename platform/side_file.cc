@@ -14,7 +14,8 @@ std::vector<std::string_view> Components(std::string_view relative) {
   size_t start = 0;
   while (true) {
     const size_t slash = relative.find('/', start);
-    parts.push_back(relative.substr(start, slash == std::string_view::npos ? slash : slash - start));
+    parts.push_back(
+        relative.substr(start, slash == std::string_view::npos ? slash : slash - start));
     if (slash == std::string_view::npos) return parts;
     start = slash + 1;
   }
@@ -63,7 +64,8 @@ SideFile OpenSideFile(const std::filesystem::path& folder, std::string_view rela
   if (dir.get() < 0) return Refused(RefusalOfOpenError(errno));
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     const std::string name(parts[i]);
-    UniqueFd next(::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd next(
+        ::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (next.get() < 0) {
       // A link to a folder fails as "not a folder" under O_NOFOLLOW.
       struct stat seen {};

@@ -122,7 +122,8 @@ void PreviewSchemeHandler::ReplyWithSideFile(QWebEngineUrlRequestJob* job,
     return;
   }
   const QByteArray type = ContentTypeOf(relative);
-  QThreadPool::globalInstance()->start([file, type, answer = QPointer<QWebEngineUrlRequestJob>(job)] {
+  QPointer<QWebEngineUrlRequestJob> answer(job);
+  QThreadPool::globalInstance()->start([file, type, answer] {
     auto bytes = std::make_shared<std::optional<std::vector<uint8_t>>>(
         ReadSideFile(*file, kSideFileSizeLimit));
     // The job lives on the interface thread and may be gone by now.

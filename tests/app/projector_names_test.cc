@@ -14,10 +14,9 @@ TEST(ProjectorNames, ExeInAnyCaseOrNoExtension) {
     std::u16string name;
     bool offered;
   } cases[] = {
-      {u"game.exe", true},       {u"GAME.EXE", true},      {u"Game.Exe", true},
-      {u"game", true},           {u".game", true},         {u"spiel-Ωμέγα", true},
-      {u"game.swf", false},      {u"game.exe.swf", false}, {u"game.", false},
-      {u"game.exe.bak", false},  {u"gameexe", true},       {u"", false},
+      {u"game.exe", true}, {u"GAME.EXE", true},      {u"Game.Exe", true},  {u"game", true},
+      {u".game", true},    {u"spiel-Ωμέγα", true},   {u"game.swf", false}, {u"game.exe.swf", false},
+      {u"game.", false},   {u"game.exe.bak", false}, {u"gameexe", true},   {u"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LooksLikeProjectorName(c.name), c.offered)
