@@ -92,6 +92,8 @@ ENTRIES = [
     ("%1：存取时发生锁定错误。", "%1: lock violation."),
     ("%1：存取时磁盘已满。", "%1: the disk is full."),
     ("%1：试图存取超过文件结尾的部分。", "%1: attempt to read past the end of the file."),
+    ("%1：文件太大（2 GiB 或以上），不支持。",
+     "%1: the file is too large (2 GiB or more); it is not supported."),
     ("未命名文件", "Untitled file"),
 ]
 

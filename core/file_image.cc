@@ -101,7 +101,7 @@ bool IsNonRegularFileRefusal(const FileError& error) {
 
 void RefuseOversizedInput(uint64_t size, const std::filesystem::path& path) {
   if (size > kMaxInputSize) {
-    throw FileError(FileErrorCause::kGeneric, path,
+    throw FileError(FileErrorCause::kTooLarge, path,
                     "input is 2 GiB or larger; such files are not supported");
   }
 }

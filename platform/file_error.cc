@@ -8,7 +8,7 @@
 namespace pellucid {
 namespace {
 
-// String entries 61856..61870, indexed by cause code. Each names the path
+// String entries 61856..61870 and the program's own, indexed by cause code. Each names the path
 // first and says what went wrong after a full-width colon, so a path that
 // ends in anything at all cannot run into the words.
 constexpr std::u16string_view kCauseTexts[] = {
@@ -27,6 +27,7 @@ constexpr std::u16string_view kCauseTexts[] = {
     u"%1：存取时发生锁定错误。",
     u"%1：存取时磁盘已满。",
     u"%1：试图存取超过文件结尾的部分。",
+    u"%1：文件太大（2 GiB 或以上），不支持。",
 };
 
 std::string DescribeForLog(FileErrorCause cause, const std::filesystem::path& path,

@@ -27,6 +27,8 @@ enum class FileErrorCause : int {
   kLockViolation = 12,
   kDiskFull = 13,
   kEndOfFile = 14,
+  // Not among those entries: an input larger than the program reads.
+  kTooLarge = 15,
 };
 
 class FileError : public std::runtime_error {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -139,6 +140,15 @@ TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
   outcome = Import(input_ / "missing.exe");
   EXPECT_FALSE(outcome.error.has_value());
   EXPECT_EQ(outcome.open_error, ENOENT);
+}
+
+TEST_F(ProjectorImportTest, AnInputOf2GiBOrMoreIsRefusedAsTooLargeWithoutReadingIt) {
+  std::ofstream(input_, std::ios::binary) << "FWS";
+  std::filesystem::resize_file(input_, uint64_t{2} << 30);  // sparse: nothing written
+  const ImportResult outcome = Import(input_);
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_EQ(outcome.error->cause(), FileErrorCause::kTooLarge);
+  EXPECT_TRUE(list_.empty());
 }
 
 TEST_F(ProjectorImportTest, FailedMovieWriteEndsTheImportWithItsCause) {

@@ -32,13 +32,13 @@ TEST(FileErrorTest, ReportWithoutPathNamesUntitledFile) {
 // Whatever the cause, the report reads path, colon, cause: the path never
 // runs into the words, and no placeholder is left behind.
 TEST(FileErrorTest, EveryCauseNamesThePathThenTheCause) {
-  for (int code = 0; code <= static_cast<int>(FileErrorCause::kEndOfFile) + 1; ++code) {
+  for (int code = 0; code <= static_cast<int>(FileErrorCause::kTooLarge) + 1; ++code) {
     const std::u16string text = FileErrorReportText(static_cast<FileErrorCause>(code), u"/p");
     EXPECT_TRUE(text.starts_with(u"/p：")) << code;
     EXPECT_GT(text.size(), 4u) << code;
     EXPECT_EQ(text.find(u'%'), std::u16string::npos) << code;
   }
-  EXPECT_EQ(AllFileErrorCauseTexts().size(), static_cast<size_t>(FileErrorCause::kEndOfFile) + 1);
+  EXPECT_EQ(AllFileErrorCauseTexts().size(), static_cast<size_t>(FileErrorCause::kTooLarge) + 1);
 }
 
 TEST(FileErrorTest, ThrownErrorCarriesCauseAndPath) {
