@@ -277,8 +277,9 @@ std::set<std::filesystem::path> FilesBelow(const std::filesystem::path& folder) 
 
 // Under -o each input's movies land in a folder of their own inside the
 // output folder, wherever the input's path leads: ".." in it is left out,
-// and the files of one walked folder keep their folders below it. Nothing
-// is written anywhere else.
+// the files of one walked folder keep their folders below it, and a name
+// that would read as "." or ".." gets "_" for its dots. Nothing is written
+// anywhere else.
 TEST_F(CliTest, EveryInputGetsAFolderOfItsOwnInsideTheOutputFolder) {
   const auto cwd = work_ / "w";
   for (const auto& folder : {work_ / "x", cwd / "b", cwd / "tree" / "a", cwd / "tree" / "b"})
@@ -287,6 +288,8 @@ TEST_F(CliTest, EveryInputGetsAFolderOfItsOwnInsideTheOutputFolder) {
   std::filesystem::rename(Projector("2.exe", {"CWS"}), cwd / "b" / "game.exe");
   std::filesystem::rename(Projector("3.exe", {"FWS"}), cwd / "tree" / "a" / "game.exe");
   std::filesystem::rename(Projector("4.exe", {"CWS"}), cwd / "tree" / "b" / "game.exe");
+  std::filesystem::rename(Projector("5.exe", {"FWS"}), cwd / "...exe");
+  std::filesystem::rename(Projector("6.exe", {"CWS"}), cwd / ".exe");
   std::filesystem::remove(work_ / "stderr.txt");
   const std::set<std::filesystem::path> inputs = FilesBelow(work_);
   const struct {
@@ -311,6 +314,13 @@ TEST_F(CliTest, EveryInputGetsAFolderOfItsOwnInsideTheOutputFolder) {
        "-r -o out tree tree/a/game.exe",
        {"out/tree/a/game/game[0].swf", "out/tree/b/game/game[0].swf",
         "out/tree/a/game (2)/game[0].swf"}},
+      {"a name of dots before its extension",
+       "-o out b/game.exe ...exe",
+       {"out/b/game/game[0].swf", "out/__/..[0].swf"}},
+      {"a name of dots before its extension, without -o", "...exe", {"__/..[0].swf"}},
+      {"a name that is only an extension",
+       "-o out b/game.exe .exe",
+       {"out/b/game/game[0].swf", "out/_/[0].swf"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,7 +339,7 @@ TEST_F(CliTest, EveryInputGetsAFolderOfItsOwnInsideTheOutputFolder) {
     for (const auto& file : FilesBelow(work_)) {
       if (inputs.count(file) == 0) std::filesystem::remove(work_ / file);
     }
-    std::filesystem::remove_all(cwd / "out");
+    for (const auto& folder : {cwd / "out", cwd / "__"}) std::filesystem::remove_all(folder);
   }
 }
 
