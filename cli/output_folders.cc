@@ -8,6 +8,21 @@
 namespace pellucid::cli {
 namespace {
 
+// The input's name without its extension, as the name of a folder of its
+// own. "..exe", "...exe" and ".exe" would give ".", ".." and nothing, which
+// a path reads as the folder itself or the one above: their dots become
+// "_", and nothing becomes "_".
+std::filesystem::path OwnFolderName(const std::filesystem::path& input) {
+  const std::string name = ProposedOutputFolder(input).filename().string();
+  if (name == "." || name == "..") return std::string(name.size(), '_');
+  return name.empty() ? "_" : name;
+}
+
+// The folder beside the input named after it.
+std::filesystem::path FolderBeside(const std::filesystem::path& input) {
+  return input.parent_path() / OwnFolderName(input);
+}
+
 // The input's path as given, as a relative folder path: its folders, then
 // its name without the extension.
 std::filesystem::path InputSubfolder(const std::filesystem::path& input) {
@@ -17,7 +32,7 @@ std::filesystem::path InputSubfolder(const std::filesystem::path& input) {
     if (part == "." || part == ".." || part.empty()) continue;
     folder /= WithoutControlCharacters(part.string());
   }
-  return folder / ProposedOutputFolder(normal).filename();
+  return folder / OwnFolderName(normal);
 }
 
 // `folder`, or `folder (n)` for the first n from 2 on that is not taken yet.
@@ -39,10 +54,10 @@ std::vector<std::filesystem::path> OutputFolders(const Options& options, const I
   std::set<std::filesystem::path> taken;
   for (const InputFile& file : inputs.files) {
     if (!several) {
-      folders.push_back(options.out_dir.value_or(ProposedOutputFolder(file.path)));
+      folders.push_back(options.out_dir.value_or(FolderBeside(file.path)));
     } else if (!options.out_dir) {
       // "game.exe" and "game.dat" side by side would share "game".
-      folders.push_back(Unclaimed(ProposedOutputFolder(file.path).lexically_normal(), taken));
+      folders.push_back(Unclaimed(FolderBeside(file.path).lexically_normal(), taken));
     } else {
       folders.push_back(Unclaimed(*options.out_dir / InputSubfolder(file.path), taken));
     }

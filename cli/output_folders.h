@@ -3,8 +3,11 @@
 // desktop program proposes); with -o DIR and one input, DIR itself; with
 // -o DIR and several inputs (several arguments, or -r), DIR followed by the
 // input's path as given, without its extension (a leading "/", "." and ".."
-// left out, control characters as "_"). With several inputs, a folder that
-// an earlier input already has gets " (2)", " (3)"... behind its name.
+// left out, control characters as "_"). A name that would be "." or ".."
+// ("..exe", "...exe") has "_" for its dots, and an empty one (".exe") is
+// "_", so no input's folder is the folder above it or the one it is in.
+// With several inputs, a folder that an earlier input already has gets
+// " (2)", " (3)"... behind its name.
 #pragma once
 
 #include <filesystem>

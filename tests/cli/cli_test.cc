@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cli/sha256.h"
@@ -262,6 +263,83 @@ TEST_F(CliTest, InputsThatWouldShareAnOutputFolderGetNumberedFolders) {
                            (c.second / "game[1].swf").string() + "\n");
     EXPECT_EQ(ReadText(c.first / "game[0].swf").substr(0, 3), "CWS");
     EXPECT_EQ(ReadText(c.second / "game[0].swf").substr(0, 3), "FWS");
+  }
+}
+
+// Every regular file below `folder`, as paths relative to it.
+std::set<std::filesystem::path> FilesBelow(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(folder));
+  }
+  return files;
+}
+
+// Under -o each input's movies land in a folder of their own inside the
+// output folder, wherever the input's path leads: ".." in it is left out,
+// the files of one walked folder keep their folders below it, and a name
+// that would read as "." or ".." gets "_" for its dots. Nothing is written
+// anywhere else.
+TEST_F(CliTest, EveryInputGetsAFolderOfItsOwnInsideTheOutputFolder) {
+  const auto cwd = work_ / "w";
+  for (const auto& folder : {work_ / "x", cwd / "b", cwd / "tree" / "a", cwd / "tree" / "b"})
+    std::filesystem::create_directories(folder);
+  std::filesystem::rename(Projector("1.exe", {"FWS"}), work_ / "x" / "game.exe");
+  std::filesystem::rename(Projector("2.exe", {"CWS"}), cwd / "b" / "game.exe");
+  std::filesystem::rename(Projector("3.exe", {"FWS"}), cwd / "tree" / "a" / "game.exe");
+  std::filesystem::rename(Projector("4.exe", {"CWS"}), cwd / "tree" / "b" / "game.exe");
+  std::filesystem::rename(Projector("5.exe", {"FWS"}), cwd / "...exe");
+  std::filesystem::rename(Projector("6.exe", {"CWS"}), cwd / ".exe");
+  std::filesystem::remove(work_ / "stderr.txt");
+  const std::set<std::filesystem::path> inputs = FilesBelow(work_);
+  const struct {
+    std::string what;
+    std::string args;                 // run in `cwd`
+    std::vector<std::string> movies;  // written, in order, relative to `cwd`
+  } cases[] = {
+      {"climbs out, beside another",
+       "-o out ../x/game.exe b/game.exe",
+       {"out/x/game/game[0].swf", "out/b/game/game[0].swf"}},
+      {"climbs out through a folder it names",
+       "-o out b/../../x/game.exe b/game.exe",
+       {"out/x/game/game[0].swf", "out/b/game/game[0].swf"}},
+      {"climbs out, walked alone", "-r -o out ../x", {"out/x/game/game[0].swf"}},
+      {"one folder walked",
+       "-r -o out tree",
+       {"out/tree/a/game/game[0].swf", "out/tree/b/game/game[0].swf"}},
+      {"one folder walked from outside",
+       "-r -o out ../w/tree",
+       {"out/w/tree/a/game/game[0].swf", "out/w/tree/b/game/game[0].swf"}},
+      {"a walked file named again",
+       "-r -o out tree tree/a/game.exe",
+       {"out/tree/a/game/game[0].swf", "out/tree/b/game/game[0].swf",
+        "out/tree/a/game (2)/game[0].swf"}},
+      {"a name of dots before its extension",
+       "-o out b/game.exe ...exe",
+       {"out/b/game/game[0].swf", "out/__/..[0].swf"}},
+      {"a name of dots before its extension, without -o", "...exe", {"__/..[0].swf"}},
+      {"a name that is only an extension",
+       "-o out b/game.exe .exe",
+       {"out/b/game/game[0].swf", "out/_/[0].swf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CliRun run = Cli("extract " + c.args, "env -C '" + cwd.string() + "' ");
+    std::filesystem::remove(work_ / "stderr.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string wrote;
+    std::set<std::filesystem::path> files = inputs;
+    for (const auto& movie : c.movies) {
+      wrote += "wrote " + movie + "\n";
+      files.insert("w" / std::filesystem::path(movie));
+    }
+    EXPECT_EQ(run.out, wrote);
+    EXPECT_EQ(FilesBelow(work_), files);
+    // A case that went wrong leaves nothing behind for the next.
+    for (const auto& file : FilesBelow(work_)) {
+      if (inputs.count(file) == 0) std::filesystem::remove(work_ / file);
+    }
+    for (const auto& folder : {cwd / "out", cwd / "__"}) std::filesystem::remove_all(folder);
   }
 }
 

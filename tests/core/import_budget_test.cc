@@ -1,5 +1,6 @@
-// The cost budget of one import: its two limits grow with the input, and
-// each stops the import when it is reached, not a byte before.
+// The cost budget of one import: its two limits grow with the input, each
+// stops the import when it is reached, not a byte before, and each counts
+// its own bytes only.
 #include "core/import_budget.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,17 @@ TEST(ImportBudgetTest, LimitsFollowTheInputSizeAndStopExactlyWhenReached) {
     EXPECT_EQ(written.Exceeded(), BudgetLimit::kWritten);
     EXPECT_TRUE(written.Exhausted());
 
+    // What decompression may still produce counts inflated bytes only:
+    // bytes written leave it as it was.
     ImportBudget inflated = ImportBudget::ForInputSize(input_size);
+    inflated.ChargeWritten(written_limit - 1);
+    EXPECT_EQ(inflated.InflatedLeft(), inflated_limit);
     inflated.ChargeInflated(inflated_limit - 1);
     EXPECT_EQ(inflated.Exceeded(), BudgetLimit::kNone);
+    EXPECT_EQ(inflated.InflatedLeft(), 1u);
     inflated.ChargeInflated(1);
     EXPECT_EQ(inflated.Exceeded(), BudgetLimit::kInflated);
+    EXPECT_EQ(inflated.InflatedLeft(), 0u);
   }
 }
 

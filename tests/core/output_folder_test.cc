@@ -47,6 +47,11 @@ TEST(ResolveTypedFolderTest, HomeAndRelativePathsBecomeAbsolute) {
       {"./~/x", "/home/me", "/games", "/games/./~/x"},
       {"out", "/home/me", "", ""},  // nothing opened: no folder to start from
       {"~/out", "", "/games", ""},  // no home
+      // A relative start is no start: the result would depend on the
+      // current folder.
+      {"out", "/home/me", "games", ""},
+      {"out", "/home/me", "./games", ""},
+      {"~/out", "home/me", "/games", ""},
       {"~other/out", "/home/me", "/games", ""},
       {"", "/home/me", "/games", ""},
   };

@@ -241,6 +241,42 @@ TEST_F(ProjectorTrailerTest, TrailerMovieCostsNoMoreThanTheBudgetLeaves) {
   }
 }
 
+// What an earlier movie inflated counts against the trailer's movie, even
+// though little of it was written: a compressed movie found by the scan
+// inflates to several kilobytes but its file holds about a hundred bytes.
+// The limit leaves room for the trailer's movie beside what was written,
+// not beside what was inflated, so the trailer's movie must stay out.
+TEST_F(ProjectorTrailerTest, TrailerMovieCostsWhatEarlierMoviesLeftOfTheInflatedBudget) {
+  SwfMovieSpec description;
+  description.signature = "CWS";
+  description.tags.assign(4000, 0);
+  const std::vector<uint8_t> earlier = BuildSwfMovie(description);
+  const uint64_t earlier_body = DeclaredLength(earlier) - 8;
+  for (const LargeMovie& movie : MoviesLargerThanFiveTimesTheFile()) {
+    SCOPED_TRACE(movie.kind);
+    const uint64_t body = DeclaredLength(movie.bytes) - 8;
+    options_.inflated_limit = body + earlier_body / 2;
+    ProjectorBuilder projector(kSmallStub);
+    projector.Append(earlier);
+    projector.Pad(1000);  // room for the scan's length test to take it
+    projector.Append(movie.bytes);
+    projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.bytes.size())));
+    ImportResult result = Import(projector);
+    EXPECT_EQ(result.movies.size(), 1u) << "the trailer's movie is not listed";
+    if (!result.movies.empty()) {
+      EXPECT_EQ(result.movies[0].found_by, FoundBy::kSignature);
+      EXPECT_EQ(result.movies[0].file_length, DeclaredLength(earlier));
+    }
+    EXPECT_TRUE(result.budget_stop);
+    if (result.budget_stop) {
+      EXPECT_EQ(result.budget_stop->limit, BudgetLimit::kInflated);
+      EXPECT_EQ(result.budget_stop->limit_bytes, options_.inflated_limit);
+    }
+    result.movies.clear();
+    EXPECT_TRUE(temp_.Entries().empty());
+  }
+}
+
 // A trailer vouches for the extent, not for the declared length: a zlib
 // movie declaring 2 GiB whose stream holds a few bytes is read as far as the
 // stream goes, with a buffer sized by what it produces.

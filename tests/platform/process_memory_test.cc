@@ -1,6 +1,7 @@
 #include "platform/process_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,6 +20,56 @@ TEST(ResidentMemoryOf, FollowsMemoryTheProcessTouches) {
   ASSERT_TRUE(after.has_value());
   EXPECT_GE(*after, *before + kTouched / 2);
   EXPECT_EQ(block[kTouched - 1], 0x5A);
+}
+
+// Anonymous memory mapped and left untouched: the process's virtual size
+// grows by all of it, its resident set only by the pages written.
+class UntouchedMapping {
+ public:
+  explicit UntouchedMapping(size_t size) : size_(size) {
+    void* start = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    start_ = start == MAP_FAILED ? nullptr : static_cast<char*>(start);
+  }
+  ~UntouchedMapping() {
+    if (start_ != nullptr) ::munmap(start_, size_);
+  }
+  UntouchedMapping(const UntouchedMapping&) = delete;
+  UntouchedMapping& operator=(const UntouchedMapping&) = delete;
+
+  bool mapped() const { return start_ != nullptr; }
+  // Writes one byte in every page of the first `size` bytes.
+  void Touch(size_t size) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    for (size_t offset = 0; offset < size; offset += page) start_[offset] = 1;
+  }
+
+ private:
+  size_t size_;
+  char* start_ = nullptr;
+};
+
+// The reading is the resident set, not the virtual size: a gigabyte mapped
+// but never touched hardly moves it, and the pages then written move it by
+// about their size.
+TEST(ResidentMemoryOf, CountsPagesInMemoryNotAddressSpace) {
+  constexpr uint64_t kMiB = 1 << 20;
+  constexpr size_t kMapped = size_t{1} << 30;
+  constexpr size_t kTouched = 64 * kMiB;
+  const auto before = ResidentMemoryOf(::getpid());
+  ASSERT_TRUE(before.has_value());
+  UntouchedMapping mapping(kMapped);
+  ASSERT_TRUE(mapping.mapped());
+
+  const auto mapped = ResidentMemoryOf(::getpid());
+  ASSERT_TRUE(mapped.has_value());
+  EXPECT_LT(*mapped, *before + 16 * kMiB) << "an untouched mapping is not resident";
+
+  mapping.Touch(kTouched);
+  const auto touched = ResidentMemoryOf(::getpid());
+  ASSERT_TRUE(touched.has_value());
+  EXPECT_GE(*touched, *mapped + kTouched - 8 * kMiB);
+  EXPECT_LE(*touched, *mapped + kTouched + 16 * kMiB);
 }
 
 TEST(ResidentMemoryOf, NothingForAProcessThatIsNotThere) {

@@ -193,5 +193,81 @@ TEST(RarMemberLimitTest, OutputGrowsWithWhatTheMemberHolds) {
   }
 }
 
+// What the reader holds for a member's output while its caller has it: the
+// bytes delivered and the size of the block they sit in.
+struct OutputHeld {
+  int outcome = -1;
+  uint32_t delivered = 0;
+  size_t reserved = 0;
+};
+
+// Extracts the archive's only member by walking it; the output buffer is
+// measured in the walk's callback, while the reader still owns it.
+OutputHeld WalkOnlyMember(const Bytes& archive) {
+  OutputHeld held;
+  const auto choose = [](const rar_member_entry*, unsigned, void*) {
+    return int{RAR_EXTRACT_MEMBER};
+  };
+  const auto take = [](const rar_walked_member* member, void* context) {
+    auto& out = *static_cast<OutputHeld*>(context);
+    out.outcome = member->outcome;
+    out.delivered = member->size;
+    // The reader owns the block; asking its size changes nothing.
+    if (member->data != nullptr)
+      out.reserved = malloc_usable_size(const_cast<unsigned char*>(member->data));
+    return 1;
+  };
+  rar_extract_members_in_memory(archive.data(), archive.size(), nullptr, +choose, +take, &held);
+  return held;
+}
+
+// Extracts `name` by name; the buffer it returns is the one that was filled.
+OutputHeld ExtractByName(const Bytes& archive, const char* name) {
+  OutputHeld held;
+  unsigned char* data = nullptr;
+  held.outcome = rar_extract_member_in_memory(archive.data(), archive.size(), nullptr, name, &data,
+                                              &held.delivered);
+  if (data != nullptr) held.reserved = malloc_usable_size(data);
+  std::free(data);
+  return held;
+}
+
+// A stored member whose header claims a pack_size and unp_size just under
+// the member limit, in an archive of about 1 KB (or 200 KB, more than the
+// first block of output): the reader reserves room for the bytes the
+// archive still holds, not for the claim, so a small hostile file cannot
+// make it take half a gigabyte at once. The output only ever grows, so its
+// final block bounds every reservation made.
+TEST(RarMemberLimitTest, StoredMemberReservesWhatTheArchiveHoldsNotWhatItsHeaderClaims) {
+  const uint32_t claim = rar_read_options{}.member_limit - 1;
+  for (const uint32_t held : {1000u, 200u << 10}) {
+    SCOPED_TRACE(held);
+    ArchiveLayout layout;
+    layout.blocks.push_back(StoredBlock("claims", Bytes(held, 's')));
+    layout.blocks.back().file.unp_size = claim;
+    layout.blocks.back().file.claimed_pack_size = claim;
+    const Bytes archive = rar_writer::BuildArchive(layout);
+    ASSERT_LT(archive.size(), held + 100);
+
+    const struct {
+      const char* how;
+      OutputHeld held;
+      int outcome;
+    } cases[] = {
+        {"walk", WalkOnlyMember(archive), RAR_MEMBER_DAMAGED},  // shorter than it claims
+        {"by name", ExtractByName(archive, "claims"), 1},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.how);
+      EXPECT_EQ(c.held.outcome, c.outcome);
+      // The member's bytes, and the end block behind them, which its claim covers.
+      EXPECT_GE(c.held.delivered, held);
+      EXPECT_LT(c.held.delivered, archive.size());
+      EXPECT_GE(c.held.reserved, c.held.delivered);
+      EXPECT_LT(c.held.reserved, 1u << 20);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellucid::rar_test

@@ -22,7 +22,7 @@ void AppendFileBlock(std::vector<uint8_t>& out, const FileBlock& file) {
   header.push_back(0x74);
   PutU16(header, file.flags | 0x8000);
   PutU16(header, static_cast<uint32_t>(32 + file.name.size() + file.extra.size()));
-  PutU32(header, static_cast<uint32_t>(file.packed.size()));
+  PutU32(header, file.claimed_pack_size.value_or(static_cast<uint32_t>(file.packed.size())));
   PutU32(header, file.unp_size);
   header.push_back(file.host_os);
   PutU32(header, file.file_crc);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ uint32_t Crc32(const uint8_t* bytes, size_t size, uint32_t crc = 0);
 struct FileBlock {
   std::string name;             // bytes as stored; its length is name_size
   std::vector<uint8_t> packed;  // the data behind the header (pack_size bytes)
+  // The pack_size the header claims, when it is not packed.size() (a header
+  // that claims more than the archive holds).
+  std::optional<uint32_t> claimed_pack_size;
   uint32_t unp_size = 0;
   uint32_t file_crc = 0;
   uint8_t host_os = 0;
