@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pellucid {
@@ -39,6 +40,13 @@ SideFileRefusal RefusalOfOpenError(int error) {
       return SideFileRefusal::kMissing;
     default:
       return SideFileRefusal::kUnreadable;
+  }
+}
+
+ssize_t PreadRetrying(int fd, void* buffer, size_t size, size_t offset) {
+  while (true) {
+    const ssize_t got = ::pread(fd, buffer, size, off_t(offset));
+    if (got >= 0 || errno != EINTR) return got;
   }
 }
 
@@ -103,28 +111,31 @@ SideFile OpenSideFile(const std::filesystem::path& folder, std::string_view rela
 
 std::optional<std::vector<uint8_t>> ReadSideFile(const SideFile& file, uint64_t size_limit) {
   if (file.fd.get() < 0 || file.refusal != SideFileRefusal::kNone) return std::nullopt;
+  if (file.size > size_limit) return std::nullopt;
   constexpr size_t kChunk = size_t{1} << 20;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(std::min(file.size, size_limit)));
-  uint64_t offset = 0;
+  // Sized as checked, so a file that stayed as it was is read without a
+  // reallocation.
+  std::vector<uint8_t> bytes(size_t(file.size));
+  size_t done = 0;
   while (true) {
-    if (bytes.size() > size_limit) return std::nullopt;
-    const size_t at = bytes.size();
-    bytes.resize(at + kChunk);
-    const ssize_t got = ::pread(file.fd.get(), bytes.data() + at, kChunk, off_t(offset));
-    if (got < 0) {
-      if (errno == EINTR) {
-        bytes.resize(at);
-        continue;
-      }
-      return std::nullopt;
+    if (done == bytes.size()) {
+      if (done > size_limit) return std::nullopt;
+      uint8_t probe = 0;
+      const ssize_t more = PreadRetrying(file.fd.get(), &probe, 1, done);
+      if (more < 0) return std::nullopt;
+      if (more == 0) return bytes;
+      // Written to since the check: read on, but not past the limit.
+      bytes.resize(size_t(std::min<uint64_t>(done + kChunk, size_limit + 1)));
     }
-    bytes.resize(at + size_t(got));
-    if (got == 0) break;
-    offset += uint64_t(got);
+    const size_t want = std::min(kChunk, bytes.size() - done);
+    const ssize_t got = PreadRetrying(file.fd.get(), bytes.data() + done, want, done);
+    if (got < 0) return std::nullopt;
+    if (got == 0) {  // shorter than when it was checked
+      bytes.resize(done);
+      return bytes;
+    }
+    done += size_t(got);
   }
-  if (bytes.size() > size_limit) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace pellucid

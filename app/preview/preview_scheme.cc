@@ -135,9 +135,12 @@ void PreviewSchemeHandler::ReplyWithSideFile(QWebEngineUrlRequestJob* job,
             answer->fail(QWebEngineUrlRequestJob::RequestFailed);
             return;
           }
+          // The buffer reads the bytes where they are (up to 256 MiB, not
+          // copied on this thread) and keeps them while it lives.
           auto* buffer = new QBuffer(answer);
-          buffer->setData(reinterpret_cast<const char*>((*bytes)->data()),
-                          qsizetype((*bytes)->size()));
+          buffer->setData(QByteArray::fromRawData(reinterpret_cast<const char*>((*bytes)->data()),
+                                                  qsizetype((*bytes)->size())));
+          QObject::connect(buffer, &QObject::destroyed, [bytes] {});
           buffer->open(QIODevice::ReadOnly);
           answer->reply(type, buffer);
         },
