@@ -47,7 +47,9 @@ class FileError : public std::runtime_error {
   std::string detail_;
 };
 
-// Maps a POSIX errno value to the cause that describes it best.
+// Maps an errno value (of POSIX calls, and of the C library on every
+// system) to the cause that describes it best. For the system's own error
+// numbers see FileErrorCauseOfErrorNumber (last_error.h).
 FileErrorCause CauseFromErrno(int errno_value);
 
 // Throws a FileError for `path` whose cause comes from `errno_value`.

@@ -1,13 +1,17 @@
 // The calling thread's last system error, and the words for it.
 //
-// On POSIX the last error is errno: operations that fail leave it there, and
+// An error number is the system's own: errno on POSIX, GetLastError() on
+// Windows. Operations that fail leave it as the thread's last error, and
 // code that wants to report a failure of its own sets it with
 // SetLastErrorNumber. Code that needs the error later takes it as a value
 // right after the failing call, before anything else can change it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/file_error.h"
 
 namespace pellucid {
 
@@ -24,18 +28,30 @@ std::u16string GetLastErrorText();
 
 // The common reasons for which a file or folder operation fails, for a
 // program that words them in its own texts rather than in the system's.
+// After each: the POSIX errno values, then the Windows error codes.
 enum class ErrorReason {
   kOther,         // left to the system's own text
-  kAccessDenied,  // EACCES, EPERM
-  kNoSpace,       // ENOSPC, EDQUOT
-  kReadOnly,      // EROFS
-  kNotFound,      // ENOENT, ENOTDIR
-  kNameTaken,     // EEXIST: a file already has the name a folder needs
-  kIsFolder,      // EISDIR
-  kNameTooLong,   // ENAMETOOLONG
+  kAccessDenied,  // EACCES, EPERM; ERROR_ACCESS_DENIED, ERROR_PRIVILEGE_NOT_HELD
+  kNoSpace,       // ENOSPC, EDQUOT; ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, quota
+  kReadOnly,      // EROFS; ERROR_WRITE_PROTECT
+  kNotFound,      // ENOENT, ENOTDIR; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+                  // ERROR_DIRECTORY (a file where a folder should be), no drive
+  kNameTaken,     // EEXIST; ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS: a file
+                  // already has the name a folder needs
+  kIsFolder,      // EISDIR; ERROR_DIRECTORY_NOT_SUPPORTED
+  kNameTooLong,   // ENAMETOOLONG; ERROR_FILENAME_EXCED_RANGE
 };
 
 ErrorReason ReasonOfErrorNumber(int error_number);
+
+// The file error cause that describes `error_number` best (no error, file
+// not found, bad path, access denied, disk full, ...; kGeneric for the rest).
+FileErrorCause FileErrorCauseOfErrorNumber(int error_number);
+
+// Throws a FileError for `path` whose cause comes from `error_number` and
+// whose detail is the system's text for it.
+[[noreturn]] void ThrowFileErrorFromErrorNumber(int error_number,
+                                                const std::filesystem::path& path);
 
 // Removes one trailing "\r\n" pair, if there is one.
 std::u16string_view DropOneTrailingLineBreak(std::u16string_view text);

@@ -66,6 +66,14 @@ ErrorReason ReasonOfErrorNumber(int error_number) {
   }
 }
 
+FileErrorCause FileErrorCauseOfErrorNumber(int error_number) {
+  return CauseFromErrno(error_number);
+}
+
+void ThrowFileErrorFromErrorNumber(int error_number, const std::filesystem::path& path) {
+  ThrowFileErrorFromErrno(error_number, path);
+}
+
 std::u16string GetLastErrorText() {
   const int error_number = GetLastErrorNumber();
   return ErrorNumberText(error_number);

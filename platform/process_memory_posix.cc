@@ -1,22 +1,11 @@
 #include "platform/process_memory.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-
 namespace pellucid {
-
-#if defined(_WIN32)
-
-std::optional<uint64_t> ResidentMemoryOf(int64_t) {
-  // A Windows build would ask GetProcessMemoryInfo for the working set.
-  return std::nullopt;
-}
-
-#else
 
 std::optional<uint64_t> ResidentMemoryOf(int64_t pid) {
   if (pid <= 0) return std::nullopt;
@@ -28,7 +17,5 @@ std::optional<uint64_t> ResidentMemoryOf(int64_t pid) {
   if (page_size <= 0) return std::nullopt;
   return resident_pages * static_cast<uint64_t>(page_size);
 }
-
-#endif
 
 }  // namespace pellucid

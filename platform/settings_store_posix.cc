@@ -1,21 +1,20 @@
-#include "platform/settings_store.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <string>
-
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "platform/settings_store.h"
+#include "platform/settings_store_system.h"
+#include "platform/unique_fd.h"
 #include "platform/utf.h"
 
 namespace pellucid {
 namespace {
-
-// A settings file is a few lines; anything larger is not one of ours.
-constexpr std::uintmax_t kMaxSettingsFileSize = 1 << 20;
 
 std::filesystem::path ConfigHome() {
   // XDG: a relative XDG_CONFIG_HOME is invalid and must be ignored.
@@ -35,47 +34,41 @@ std::string SafeFileName(std::u16string_view name) {
   return utf8;
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+}  // namespace
 
-bool SameName(std::string_view utf8, std::u16string_view name) {
-  const std::u16string wide = Utf8ToUtf16(utf8);
-  if (wide.size() != name.size()) return false;
-  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-  for (size_t i = 0; i < wide.size(); ++i) {
-    if (lower(wide[i]) != lower(name[i])) return false;
+namespace settings_store_system {
+
+FileRead ReadSmallFile(const std::filesystem::path& file, std::size_t max_size,
+                       std::string& bytes) {
+  // Non-blocking, so that a FIFO in its place cannot hold the program up.
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::kMissing : FileRead::kFailed;
   }
-  return true;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) > max_size) {
+    return FileRead::kFailed;
+  }
+  bytes.clear();
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FileRead::kFailed;
+    if (got == 0) return FileRead::kRead;
+    bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > max_size) return FileRead::kFailed;
+  }
 }
 
-// The file's bytes; nothing when it cannot be read or is too large to be a
-// settings file.
-std::optional<std::string> ReadSettingsFile(const std::filesystem::path& file) {
+bool CreateFolders(const std::filesystem::path& folder) {
   std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  if (error || size > kMaxSettingsFileSize) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  std::filesystem::create_directories(folder, error);
+  return !error;
 }
 
-std::string ReadSmallFile(const std::filesystem::path& file) {
-  return ReadSettingsFile(file).value_or(std::string());
-}
-
-bool HoldsLineBreak(std::u16string_view text) {
-  return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
-}
-
-// Writes `bytes` next to `file` under a name of this process, then renames it
-// over `file`.
-bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes) {
+bool ReplaceFileWhole(const std::filesystem::path& file, const std::string& bytes) {
   std::filesystem::path temporary = file;
   temporary += ".new-" + std::to_string(::getpid());
   {
@@ -94,7 +87,7 @@ bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes) {
   return !error;
 }
 
-}  // namespace
+}  // namespace settings_store_system
 
 std::filesystem::path SettingsFilePath(const SettingsLocation& location) {
   const std::filesystem::path home = ConfigHome();
@@ -106,102 +99,14 @@ std::filesystem::path SettingsFilePath(const SettingsLocation& location) {
 SettingsStore::SettingsStore(const SettingsLocation& location)
     : file_(SettingsFilePath(location)) {}
 
-SettingsStore SettingsStore::AtFile(std::filesystem::path file) {
-  return SettingsStore(FileTag{}, std::move(file));
-}
-
 std::u16string SettingsStore::GetString(std::u16string_view section, std::u16string_view name,
                                         std::u16string_view fallback) const {
-  std::u16string value;
-  if (file_.empty() || !FindIniValue(ReadSmallFile(file_), section, name, value)) {
-    return std::u16string(fallback);
-  }
-  return value;
+  return settings_store_system::GetIniFileString(file_, section, name, fallback);
 }
 
 bool SettingsStore::SetString(std::u16string_view section, std::u16string_view name,
                               std::u16string_view value) const {
-  if (file_.empty() || HoldsLineBreak(section) || HoldsLineBreak(name) || HoldsLineBreak(value)) {
-    return false;
-  }
-  std::error_code error;
-  std::string text;
-  if (std::filesystem::exists(file_, error)) {
-    const auto existing = ReadSettingsFile(file_);
-    if (!existing) return false;
-    text = *existing;
-  } else if (error) {
-    return false;
-  } else {
-    std::filesystem::create_directories(file_.parent_path(), error);
-    if (error) return false;
-  }
-  return ReplaceFile(file_, SetIniValue(text, section, name, value));
-}
-
-bool FindIniValue(std::string_view ini_text, std::u16string_view section, std::u16string_view name,
-                  std::u16string& value) {
-  if (ini_text.starts_with("\xEF\xBB\xBF")) ini_text.remove_prefix(3);
-  bool in_section = section.empty();
-  while (!ini_text.empty()) {
-    const size_t end = ini_text.find('\n');
-    const std::string_view line = Trim(ini_text.substr(0, end));
-    ini_text.remove_prefix(end == std::string_view::npos ? ini_text.size() : end + 1);
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[') {
-      in_section = line.back() == ']' && SameName(Trim(line.substr(1, line.size() - 2)), section);
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (!in_section || equals == std::string_view::npos) continue;
-    if (SameName(Trim(line.substr(0, equals)), name)) {
-      value = Utf8ToUtf16(Trim(line.substr(equals + 1)));
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string SetIniValue(std::string_view ini_text, std::u16string_view section,
-                        std::u16string_view name, std::u16string_view value) {
-  const std::string_view bom = ini_text.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
-  ini_text.remove_prefix(bom.size());
-  const std::string line_to_set = Utf16ToUtf8(name) + "=" + Utf16ToUtf8(value);
-  // Where a new line goes: after the last non-blank line of the section.
-  std::optional<size_t> insert_at;
-  bool in_section = section.empty();
-  if (in_section) insert_at = 0;
-  for (size_t at = 0; at < ini_text.size();) {
-    const size_t end = std::min(ini_text.find('\n', at), ini_text.size());
-    const std::string_view raw = ini_text.substr(at, end - at);
-    const std::string_view line = Trim(raw);
-    const size_t next = std::min(end + 1, ini_text.size());
-    if (!line.empty() && line.front() == '[') {
-      in_section = line.back() == ']' && SameName(Trim(line.substr(1, line.size() - 2)), section);
-      if (in_section) insert_at = next;
-    } else if (in_section && !line.empty()) {
-      insert_at = next;
-      const size_t equals = line.find('=');
-      const bool comment = line.front() == ';' || line.front() == '#';
-      if (!comment && equals != std::string_view::npos &&
-          SameName(Trim(line.substr(0, equals)), name)) {
-        const std::string_view line_end = raw.ends_with('\r') ? "\r" : "";
-        return std::string(bom) + std::string(ini_text.substr(0, at)) + line_to_set +
-               std::string(line_end) + std::string(ini_text.substr(end));
-      }
-    }
-    at = next;
-  }
-  std::string result = std::string(bom) + std::string(ini_text);
-  if (!insert_at) {
-    if (!ini_text.empty() && ini_text.back() != '\n') result += '\n';
-    return result + "[" + Utf16ToUtf8(section) + "]\n" + line_to_set + "\n";
-  }
-  const size_t position = bom.size() + *insert_at;
-  std::string added = line_to_set + "\n";
-  if (position > bom.size() && result[position - 1] != '\n') added.insert(added.begin(), '\n');
-  result.insert(position, added);
-  return result;
+  return settings_store_system::SetIniFileString(file_, section, name, value);
 }
 
 }  // namespace pellucid

@@ -16,10 +16,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::u16string PathToUtf16(const std::filesystem::path& path);
 
 // A path as text that can be shown, edited and turned back into the same
-// path: UTF-8 is decoded, and each byte that is not part of valid UTF-8
-// becomes the lone surrogate U+DC00 + byte (U+DC80..U+DCFF), which
-// PathFromEditableText turns back into that byte. Other lone surrogates
-// become U+FFFD on the way back.
+// path. Where paths are bytes (POSIX), UTF-8 is decoded, and each byte that
+// is not part of valid UTF-8 becomes the lone surrogate U+DC00 + byte
+// (U+DC80..U+DCFF), which PathFromEditableText turns back into that byte;
+// other lone surrogates become U+FFFD on the way back. Where paths are
+// UTF-16 (Windows), the text is the path's own, lone surrogates included.
 std::u16string PathToEditableText(const std::filesystem::path& path);
 std::filesystem::path PathFromEditableText(std::u16string_view text);
 

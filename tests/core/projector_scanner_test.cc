@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdarg>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -364,24 +363,21 @@ struct CreationPlan {
 };
 CreationPlan* creation_plan = nullptr;
 
-int PlannedOpen(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const auto mode = static_cast<mode_t>(va_arg(args, int));
-  va_end(args);
-  const std::filesystem::path file(path);
+TempCreateFunction real_create = nullptr;
+
+int PlannedCreate(const std::filesystem::path& file) {
   if (file.filename() == creation_plan->release_at) creation_plan->Release();
   // Only the first file under a planned name: a name freed by a failed
   // write may be handed out again while the scan goes on.
   const auto planned = creation_plan->files.find(file.filename().string());
-  if (planned == creation_plan->files.end()) return ::open(path, flags, mode);
+  if (planned == creation_plan->files.end()) return real_create(file);
   const Creation creation = planned->second;
   creation_plan->files.erase(planned);
   if (creation == Creation::kRefused) {
     errno = EACCES;
     return -1;
   }
-  const int fd = ::open(path, flags, mode);
+  const int fd = real_create(file);
   if (fd < 0) return fd;
   struct stat info {};
   ::fstat(fd, &info);
@@ -458,14 +454,14 @@ TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFile
     plan.release_at = c.release_at;
     creation_plan = &plan;
     std::thread releaser([&] { plan.ReleaseHeldWrites(); });
-    const TempOpenFunction real_open = SetTempFileOpenForTesting(&PlannedOpen);
+    real_create = SetTempFileCreateForTesting(&PlannedCreate);
     options_.recompression_workers = c.workers;
     options_.keep_exact_copies = c.exact_copies;
     ImportResult outcome = ImportProjector(input_, options_);
     MovieList list = std::move(outcome.movies);
     plan.Release();  // when nothing held anything
     releaser.join();
-    SetTempFileOpenForTesting(real_open);
+    SetTempFileCreateForTesting(real_create);
     creation_plan = nullptr;
 
     EXPECT_TRUE(outcome.error.has_value());

@@ -1,11 +1,14 @@
 #include "platform/file_copy.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -14,8 +17,10 @@
 #include <vector>
 
 #include "platform/file_error.h"
-#include "tests/testing/file_size_limit.h"
 #include "tests/testing/scoped_temp_dir.h"
+#ifndef _WIN32
+#include "tests/testing/file_size_limit.h"
+#endif
 
 namespace pellucid {
 namespace {
@@ -35,13 +40,17 @@ TEST(FileCopyTest, CopiesUnderTheTargetNameAndNeverReplacesWhatIsThere) {
   EXPECT_EQ(ReadText(dir.path() / "new.swf"), "movie bytes");
 
   std::ofstream(dir.path() / "taken.swf") << "mine";
-  ASSERT_EQ(::symlink("nowhere", (dir.path() / "link.swf").c_str()), 0);
   EXPECT_EQ(CopyFileExclusive(source, dir.path() / "taken.swf"), CopyOutcome::kTargetExists);
-  EXPECT_EQ(CopyFileExclusive(source, dir.path() / "link.swf"), CopyOutcome::kTargetExists);
   EXPECT_EQ(ReadText(dir.path() / "taken.swf"), "mine");
+#ifndef _WIN32  // a dangling symbolic link (mingw's libstdc++ cannot make one)
+  ASSERT_EQ(::symlink("nowhere", (dir.path() / "link.swf").c_str()), 0);
+  EXPECT_EQ(CopyFileExclusive(source, dir.path() / "link.swf"), CopyOutcome::kTargetExists);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
   EXPECT_EQ(dir.Entries(),
             (std::vector<std::string>{"link.swf", "new.swf", "source", "taken.swf"}));
+#else
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"new.swf", "source", "taken.swf"}));
+#endif
 }
 
 // A copy that cannot even start in the target's folder names the target,
@@ -60,6 +69,9 @@ TEST(FileCopyTest, FolderThatRefusesTheCopyIsReportedWithTheTarget) {
     }
   }
 }
+
+// POSIX only: FIFOs, fork(2) and RLIMIT_FSIZE.
+#ifndef _WIN32
 
 // A FIFO to copy from, which lets a test hold the copy half-way, and an
 // empty folder to copy into.
@@ -140,6 +152,7 @@ TEST(FileCopyTest, TargetThatAppearsDuringTheCopyIsKeptAndThePartialCopyRemoved)
   EXPECT_EQ(ReadText(out / "movie.swf"), "mine");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace pellucid

@@ -2,38 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
+#include "tests/testing/scoped_env.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      ::setenv(name_, old_.c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
+using testing::ScopedEnv;
 
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
-
+// The INI file of the POSIX store; Windows keeps its store in the registry
+// (windows_paths_test.cc).
+#ifndef _WIN32
 TEST(SettingsStoreTest, ProfileFileLivesUnderConfigHome) {
   ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
   EXPECT_EQ(SettingsFilePath({u"Ardentis", u"Velmora Marrowind 6.1"}),
@@ -53,6 +34,7 @@ TEST(SettingsStoreTest, NamesCannotLeaveTheCompanyFolder) {
   ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
   EXPECT_EQ(SettingsFilePath({u"Ardentis", u"../../etc/x"}), "/cfg/Ardentis/.._.._etc_x.ini");
 }
+#endif
 
 TEST(SettingsStoreTest, FindsValuesBySectionAndName) {
   const std::string ini =

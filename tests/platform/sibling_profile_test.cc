@@ -83,9 +83,11 @@ TEST_F(SiblingProfileTest, SiblingWithoutVersionBlockGivesEmptyName) {
 TEST_F(SiblingProfileTest, SiblingThatIsAFolderOrFifoGivesEmptyNameWithoutBlocking) {
   std::filesystem::create_directory(temp_.path() / "Marrowind.exe");
   EXPECT_EQ(Profile(), u"");
+#ifndef _WIN32  // FIFOs are POSIX's
   std::filesystem::remove(temp_.path() / "Marrowind.exe");
   ASSERT_EQ(::mkfifo((temp_.path() / "Marrowind.exe").c_str(), 0600), 0);
   EXPECT_EQ(Profile(), u"");
+#endif
 }
 
 TEST(PeVersionTest, TruncatedImageNeverReadsPastItsEnd) {

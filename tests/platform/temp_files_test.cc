@@ -1,18 +1,20 @@
 #include "platform/temp_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
-#include <cstdarg>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/last_error.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/scoped_temp_dir.h"
 
@@ -20,6 +22,12 @@ namespace pellucid {
 namespace {
 
 using testing::ScopedTempDir;
+
+#ifdef _WIN32
+constexpr int kTooManyOpenFiles = 4;  // ERROR_TOO_MANY_OPEN_FILES
+#else
+constexpr int kTooManyOpenFiles = EMFILE;
+#endif
 
 TEST(TempFilesTest, ChoosesFirstFreeNumber) {
   ScopedTempDir dir;
@@ -70,33 +78,31 @@ TEST(TempFilesTest, FreedNumbersReturnSmallestFirstAndAllReleasedRestartsAtZero)
 
 size_t open_calls = 0;
 size_t open_budget = 0;
+TempCreateFunction real_create = nullptr;
 
-int CountingOpen(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const auto mode = static_cast<mode_t>(va_arg(args, int));
-  va_end(args);
+int CountingCreate(const std::filesystem::path& path) {
   // Past the budget every creation fails, so a search that costs more than
   // linear time fails at once instead of running for minutes.
   if (++open_calls > open_budget) {
-    errno = EMFILE;
+    SetLastErrorNumber(kTooManyOpenFiles);
     return -1;
   }
-  return ::open(path, flags, mode);
+  return real_create(path);
 }
 
 // Counts the creation attempts of temporary files while it lives.
 class OpenCounter {
  public:
-  explicit OpenCounter(size_t budget) : previous_(SetTempFileOpenForTesting(&CountingOpen)) {
+  explicit OpenCounter(size_t budget) : previous_(SetTempFileCreateForTesting(&CountingCreate)) {
+    real_create = previous_;
     open_calls = 0;
     open_budget = budget;
   }
-  ~OpenCounter() { SetTempFileOpenForTesting(previous_); }
+  ~OpenCounter() { SetTempFileCreateForTesting(previous_); }
   size_t calls() const { return open_calls; }
 
  private:
-  TempOpenFunction previous_;
+  TempCreateFunction previous_;
 };
 
 TEST(TempFilesTest, ManyFilesCostCreationAttemptsLinearInTheirCount) {
@@ -121,6 +127,10 @@ TEST(TempFilesTest, ManyFilesCostCreationAttemptsLinearInTheirCount) {
   EXPECT_EQ(CreateTempFile("~tmp", "swf").path, dir.path() / "~tmp1.swf");
   RemoveTempFile(dir.path() / "~tmp1.swf");
 }
+
+// POSIX only: fork(2), symbolic links and TMPDIR. The Windows counterparts
+// are in windows_paths_test.cc.
+#ifndef _WIN32
 
 // Creates `count` temporary files and writes their names to `report`.
 void CreateFilesInChild(size_t count, const std::filesystem::path& report) {
@@ -178,10 +188,14 @@ TEST(TempFilesTest, NeverFollowsADanglingSymbolicLink) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+#endif  // !_WIN32
+
 TEST(TempFilesTest, RemovingAMissingFileSucceeds) {
   ScopedTempDir dir;
   EXPECT_TRUE(RemoveTempFile(dir.path() / "~tmp9.swf"));
 }
+
+#ifndef _WIN32
 
 TEST(TempFilesTest, UnusableTmpdirFallsBackToTmpNotToTheProgramsFolder) {
   if (!std::filesystem::is_directory("/tmp") || ::access("/tmp", W_OK | X_OK) != 0)
@@ -205,6 +219,7 @@ TEST(TempFilesTest, UnusableTmpdirFallsBackToTmpNotToTheProgramsFolder) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   }
 }
+#endif  // !_WIN32
 
 }  // namespace
 }  // namespace pellucid

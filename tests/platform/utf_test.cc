@@ -5,6 +5,24 @@
 namespace pellucid {
 namespace {
 
+#ifdef _WIN32
+// Windows paths are UTF-16 already: the text is the path, unit for unit,
+// a lone surrogate (which NTFS names may hold) included.
+TEST(EditablePathTextTest, EveryUnitOfAPathSurvivesTheRoundTrip) {
+  const std::wstring cases[] = {
+      L"C:\\games\\demo",
+      L"C:\\games\\\u6e38\u620f.exe",
+      std::wstring(L"C:\\g\\") + wchar_t(0xD800) + L"x",
+      L"\\\\?\\C:\\long",
+  };
+  for (const std::wstring& native : cases) {
+    const std::u16string text = PathToEditableText(native);
+    EXPECT_EQ(text, std::u16string(native.begin(), native.end()));
+    EXPECT_EQ(PathFromEditableText(text).native(), native);
+    EXPECT_EQ(PathToUtf16(native), text);
+  }
+}
+#else
 // A path shown in an edit field comes back byte for byte, whatever its
 // encoding, and what the user types around it is UTF-8.
 TEST(EditablePathTextTest, EveryByteOfAPathSurvivesTheRoundTrip) {
@@ -28,6 +46,7 @@ TEST(EditablePathTextTest, EveryByteOfAPathSurvivesTheRoundTrip) {
   EXPECT_EQ(PathFromEditableText(u"~/" + PathToEditableText("d\xe9mo") + u"/新").native(),
             "~/d\xe9mo/\xe6\x96\xb0");
 }
+#endif
 
 }  // namespace
 }  // namespace pellucid

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+
+#include "tests/testing/this_process.h"
 
 namespace pellucid::testing {
 
@@ -15,7 +16,7 @@ inline std::filesystem::path UniqueInputPath(const std::string& file_name) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string test_name = test ? test->name() : "none";
   return std::filesystem::path(::testing::TempDir()) /
-         ("pellucid-" + std::to_string(::getpid()) + "-" + test_name + "-" + file_name);
+         ("pellucid-" + std::to_string(ThisProcessId()) + "-" + test_name + "-" + file_name);
 }
 
 }  // namespace pellucid::testing

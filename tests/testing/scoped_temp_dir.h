@@ -1,31 +1,24 @@
 // Test helper: a fresh folder that replaces the system's temporary folder
-// (TMPDIR) for the lifetime of the object, so tests can see exactly which
-// temporary files the code under test leaves behind.
+// (TMPDIR on POSIX, TMP on Windows) for the lifetime of the object, so tests
+// can see exactly which temporary files the code under test leaves behind.
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/testing/scoped_env.h"
 
 namespace pellucid::testing {
 
 class ScopedTempDir {
  public:
-  ScopedTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pellucid-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    if (const char* old = std::getenv("TMPDIR")) old_tmpdir_ = old, had_tmpdir_ = true;
-    ::setenv("TMPDIR", path_.c_str(), 1);
-  }
+  ScopedTempDir() : path_(MakeFolder()), env_(std::make_unique<ScopedEnv>(kVariable, path_)) {}
   ~ScopedTempDir() {
-    if (had_tmpdir_) {
-      ::setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
+    env_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -44,9 +37,27 @@ class ScopedTempDir {
   }
 
  private:
+#ifdef _WIN32
+  static constexpr const char* kVariable = "TMP";  // the first GetTempPathW reads
+#else
+  static constexpr const char* kVariable = "TMPDIR";
+#endif
+
+  // A new folder of a random name in the system's temporary folder; taken
+  // names are skipped, as mkdtemp does.
+  static std::filesystem::path MakeFolder() {
+    const auto base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (;;) {
+      std::string name = "pellucid-test-";
+      for (int i = 0; i < 6; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+      const auto folder = base / name;
+      if (std::filesystem::create_directory(folder)) return folder;
+    }
+  }
+
   std::filesystem::path path_;
-  std::string old_tmpdir_;
-  bool had_tmpdir_ = false;
+  std::unique_ptr<ScopedEnv> env_;
 };
 
 }  // namespace pellucid::testing
