@@ -13,8 +13,7 @@ namespace pellucid::cli {
 namespace {
 
 std::string ErrorLine(const SystemError& error) {
-  return TerminalText(PathToUtf8(error.path)) + ": " +
-         Utf16ToUtf8(ErrorNumberText(error.code));
+  return TerminalText(PathToUtf8(error.path)) + ": " + Utf16ToUtf8(ErrorNumberText(error.code));
 }
 
 class Walker {

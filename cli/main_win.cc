@@ -12,8 +12,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   arguments.reserve(size_t(argc));
   for (int i = 0; i < argc; ++i) {
-    arguments.push_back(
-        pellucid::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+    arguments.push_back(pellucid::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
   }
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());

@@ -156,61 +156,87 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   return options;
 }
 
+namespace {
+
+// What every system shows.
+constexpr const char* kUsageHead =
+    "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
+    "       pellucid-cli extract [-o DIR] [--only N,...] [--exact] [--manifest FILE]\n"
+    "                            [-r [-L]] [-j N] [-q] INPUT...\n"
+    "\n"
+    "Finds the Shockwave Flash movies inside Flash projector executables.\n"
+    "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
+    "\n"
+    "Commands:\n"
+    "  list      show each movie found: label, signature, version, declared size,\n"
+    "            compression, frame size in pixels, frame rate, frame count and\n"
+    "            where it was found\n"
+    "  extract   save the movies as .swf files, named FILE[N].swf after the input;\n"
+    "            existing files are never overwritten\n"
+    "\n"
+    "Options:\n"
+    "  --json          (list) print one JSON document for scripts, with the\n"
+    "                  SHA-256 of each movie as extract writes it\n"
+    "  --jsonl         (list) print one JSON object per input on its own line as\n"
+    "                  soon as the input is done (for very large batches)\n"
+    "  -o, --output DIR\n"
+    "                  (extract) folder for the movies; default: the input's path\n"
+    "                  without its extension; created when missing. With several\n"
+    "                  inputs (or -r), each input gets DIR/<its path without the\n"
+    "                  extension>/, so equal names in different folders stay apart\n"
+    "  --only N,...    (extract) only the movies with these numbers\n"
+    "  --exact         (extract) write each movie exactly as stored in the input\n"
+    "                  (without it, a zlib-compressed movie is compressed anew)\n"
+    "  --manifest FILE (extract) write one JSON line per movie written or already\n"
+    "                  there: input, label, output path, size and SHA-256\n"
+    "  -r, --recursive walk the folders given as inputs: every regular file in\n"
+    "                  them is tried; files without movies are counted, not errors\n"
+    "  -L, --follow-symlinks\n"
+    "                  (with -r) follow symbolic links; loops are walked once\n"
+    "  -j, --jobs N    work on N inputs at once (default: one per core); the\n"
+    "                  output keeps the order of the inputs\n"
+    "  -q, --quiet     no progress line (it is shown only when stderr is a terminal)\n"
+    "  -h, --help      show this help\n"
+    "  -V, --version   show the version\n"
+    "\n";
+
+constexpr const char* kPosixExamples =
+    "Examples:\n"
+    "  pellucid-cli list game.exe\n"
+    "  pellucid-cli list --json game.exe > movies.json\n"
+    "  pellucid-cli list --jsonl -r -j 4 collection/ > movies.jsonl\n"
+    "  pellucid-cli extract game.exe                 (into the folder game/)\n"
+    "  pellucid-cli extract --only 0,2 -o out game.exe\n"
+    "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n";
+
+// Windows' shell leaves "*" to the program and writes paths with "\\".
+constexpr const char* kWindowsExamples =
+    "Examples:\n"
+    "  pellucid-cli list game.exe\n"
+    "  pellucid-cli list C:\\games\\*.exe            (the program expands * and ?)\n"
+    "  pellucid-cli list --json game.exe > movies.json\n"
+    "  pellucid-cli list --jsonl -r -j 4 D:\\collection > movies.jsonl\n"
+    "  pellucid-cli extract game.exe                 (into the folder game\\)\n"
+    "  pellucid-cli extract --only 0,2 -o out game.exe\n"
+    "  pellucid-cli extract -r -o D:\\movies --manifest movies.jsonl D:\\collection\n";
+
+constexpr const char* kUsageTail =
+    "\n"
+    "Existing files are never overwritten: one with the movie's bytes is reported\n"
+    "as \"already there\"; any other is a warning and the movie is not written.\n"
+    "\n"
+    "Exit status: 0 when movies were found (and, for extract, each one written or\n"
+    "already there), 1 when none was found, 2 on an error, when a movie could not\n"
+    "be written or when an input's import stopped early at its cost budget (the\n"
+    "movies found until then are listed), 141 when the output was closed.\n";
+
+}  // namespace
+
 const char* UsageText() {
-  return "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
-         "       pellucid-cli extract [-o DIR] [--only N,...] [--exact] [--manifest FILE]\n"
-         "                            [-r [-L]] [-j N] [-q] INPUT...\n"
-         "\n"
-         "Finds the Shockwave Flash movies inside Flash projector executables.\n"
-         "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
-         "\n"
-         "Commands:\n"
-         "  list      show each movie found: label, signature, version, declared size,\n"
-         "            compression, frame size in pixels, frame rate, frame count and\n"
-         "            where it was found\n"
-         "  extract   save the movies as .swf files, named FILE[N].swf after the input;\n"
-         "            existing files are never overwritten\n"
-         "\n"
-         "Options:\n"
-         "  --json          (list) print one JSON document for scripts, with the\n"
-         "                  SHA-256 of each movie as extract writes it\n"
-         "  --jsonl         (list) print one JSON object per input on its own line as\n"
-         "                  soon as the input is done (for very large batches)\n"
-         "  -o, --output DIR\n"
-         "                  (extract) folder for the movies; default: the input's path\n"
-         "                  without its extension; created when missing. With several\n"
-         "                  inputs (or -r), each input gets DIR/<its path without the\n"
-         "                  extension>/, so equal names in different folders stay apart\n"
-         "  --only N,...    (extract) only the movies with these numbers\n"
-         "  --exact         (extract) write each movie exactly as stored in the input\n"
-         "                  (without it, a zlib-compressed movie is compressed anew)\n"
-         "  --manifest FILE (extract) write one JSON line per movie written or already\n"
-         "                  there: input, label, output path, size and SHA-256\n"
-         "  -r, --recursive walk the folders given as inputs: every regular file in\n"
-         "                  them is tried; files without movies are counted, not errors\n"
-         "  -L, --follow-symlinks\n"
-         "                  (with -r) follow symbolic links; loops are walked once\n"
-         "  -j, --jobs N    work on N inputs at once (default: one per core); the\n"
-         "                  output keeps the order of the inputs\n"
-         "  -q, --quiet     no progress line (it is shown only when stderr is a terminal)\n"
-         "  -h, --help      show this help\n"
-         "  -V, --version   show the version\n"
-         "\n"
-         "Examples:\n"
-         "  pellucid-cli list game.exe\n"
-         "  pellucid-cli list --json game.exe > movies.json\n"
-         "  pellucid-cli list --jsonl -r -j 4 collection/ > movies.jsonl\n"
-         "  pellucid-cli extract game.exe                 (into the folder game/)\n"
-         "  pellucid-cli extract --only 0,2 -o out game.exe\n"
-         "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n"
-         "\n"
-         "Existing files are never overwritten: one with the movie's bytes is reported\n"
-         "as \"already there\"; any other is a warning and the movie is not written.\n"
-         "\n"
-         "Exit status: 0 when movies were found (and, for extract, each one written or\n"
-         "already there), 1 when none was found, 2 on an error, when a movie could not\n"
-         "be written or when an input's import stopped early at its cost budget (the\n"
-         "movies found until then are listed), 141 when the output was closed.\n";
+  constexpr bool kWindows = std::filesystem::path::preferred_separator == L'\\';
+  static const std::string text =
+      std::string(kUsageHead) + (kWindows ? kWindowsExamples : kPosixExamples) + kUsageTail;
+  return text.c_str();
 }
 
 }  // namespace pellucid::cli

@@ -29,8 +29,7 @@ void ReadRegular(InputFile& file, const std::filesystem::path& path,
   whole.bytes.reset(new uint8_t[size]);
   uint64_t done = 0;
   while (done < size) {
-    const uint64_t want =
-        options.progress ? std::min(kProgressChunk, size - done) : size - done;
+    const uint64_t want = options.progress ? std::min(kProgressChunk, size - done) : size - done;
     const size_t got = file.Read({whole.bytes.get() + done, size_t(want)}, whole.error);
     if (whole.error) return;
     done += got;
@@ -44,8 +43,8 @@ void ReadRegular(InputFile& file, const std::filesystem::path& path,
 }
 
 // A pipe's length is unknown: the buffer grows until the writer is done.
-void ReadStream(InputFile& file, const std::filesystem::path& path,
-                const WholeFileOptions& options, WholeFile& whole) {
+void ReadStream(InputFile& file, const std::filesystem::path& path, const WholeFileOptions& options,
+                WholeFile& whole) {
   if (!file.WaitForData(whole.error)) return;
   whole.from_stream = true;
   // One byte past the limit tells a stream at the limit from a longer one.

@@ -25,7 +25,7 @@ struct WholeFileOptions {
 struct WholeFile {
   std::unique_ptr<uint8_t[]> bytes;  // null when nothing was read
   uint64_t size = 0;
-  bool opened = false;       // the open succeeded (the file may still be refused)
+  bool opened = false;  // the open succeeded (the file may still be refused)
   FileType type = FileType::kMissing;
   FileIdentity identity;     // as opened
   bool refused = false;      // opened, but not a type that is read: nothing read

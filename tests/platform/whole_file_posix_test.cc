@@ -1,7 +1,7 @@
 // The whole-file reader on what only POSIX systems hand it: FIFOs, devices
 // and sockets, none of which may make it wait.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -83,8 +83,7 @@ TEST(WholeFilePosixTest, PipesAreReadToTheirEndWithinTheLimit) {
       }
       ::close(ends[1]);
     });
-    const WholeFile file =
-        ReadWholeFile("/proc/self/fd/" + std::to_string(ends[0]), Streams(true));
+    const WholeFile file = ReadWholeFile("/proc/self/fd/" + std::to_string(ends[0]), Streams(true));
     ::close(ends[0]);  // the last reader gone: a writer still writing stops
     writer.join();
     EXPECT_TRUE(file.from_stream);
