@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/utf.h"
+
 namespace pellucid::cli {
 namespace {
 
@@ -61,7 +63,7 @@ bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Optio
     return ok;
   };
   if ((arg == "-o" || IsOption(arg, "--output")) && extract) {
-    if (take(arg == "-o" ? "-o" : "--output")) options.out_dir = value;
+    if (take(arg == "-o" ? "-o" : "--output")) options.out_dir = PathFromUtf8(value);
   } else if (IsOption(arg, "--only") && extract) {
     if (!take("--only")) return true;
     options.only = ParseIndexList(value);
@@ -70,7 +72,7 @@ bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Optio
       ok = false;
     }
   } else if (IsOption(arg, "--manifest") && extract) {
-    if (take("--manifest")) options.manifest = value;
+    if (take("--manifest")) options.manifest = PathFromUtf8(value);
   } else if (arg == "-j" || IsOption(arg, "--jobs") ||
              (arg.size() > 2 && arg.substr(0, 2) == "-j")) {
     if (arg.substr(0, 2) == "-j" && arg.size() > 2) {
@@ -89,7 +91,7 @@ bool ParseArgument(int argc, char** argv, int& i, bool& options_done, Options& o
                    std::string& error) {
   const std::string_view arg = argv[i];
   if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-    options.inputs.emplace_back(argv[i]);
+    options.inputs.push_back(PathFromUtf8(argv[i]));
     return true;
   }
   const bool list = options.command == Command::kList;
@@ -154,61 +156,87 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
   return options;
 }
 
+namespace {
+
+// What every system shows.
+constexpr const char* kUsageHead =
+    "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
+    "       pellucid-cli extract [-o DIR] [--only N,...] [--exact] [--manifest FILE]\n"
+    "                            [-r [-L]] [-j N] [-q] INPUT...\n"
+    "\n"
+    "Finds the Shockwave Flash movies inside Flash projector executables.\n"
+    "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
+    "\n"
+    "Commands:\n"
+    "  list      show each movie found: label, signature, version, declared size,\n"
+    "            compression, frame size in pixels, frame rate, frame count and\n"
+    "            where it was found\n"
+    "  extract   save the movies as .swf files, named FILE[N].swf after the input;\n"
+    "            existing files are never overwritten\n"
+    "\n"
+    "Options:\n"
+    "  --json          (list) print one JSON document for scripts, with the\n"
+    "                  SHA-256 of each movie as extract writes it\n"
+    "  --jsonl         (list) print one JSON object per input on its own line as\n"
+    "                  soon as the input is done (for very large batches)\n"
+    "  -o, --output DIR\n"
+    "                  (extract) folder for the movies; default: the input's path\n"
+    "                  without its extension; created when missing. With several\n"
+    "                  inputs (or -r), each input gets DIR/<its path without the\n"
+    "                  extension>/, so equal names in different folders stay apart\n"
+    "  --only N,...    (extract) only the movies with these numbers\n"
+    "  --exact         (extract) write each movie exactly as stored in the input\n"
+    "                  (without it, a zlib-compressed movie is compressed anew)\n"
+    "  --manifest FILE (extract) write one JSON line per movie written or already\n"
+    "                  there: input, label, output path, size and SHA-256\n"
+    "  -r, --recursive walk the folders given as inputs: every regular file in\n"
+    "                  them is tried; files without movies are counted, not errors\n"
+    "  -L, --follow-symlinks\n"
+    "                  (with -r) follow symbolic links; loops are walked once\n"
+    "  -j, --jobs N    work on N inputs at once (default: one per core); the\n"
+    "                  output keeps the order of the inputs\n"
+    "  -q, --quiet     no progress line (it is shown only when stderr is a terminal)\n"
+    "  -h, --help      show this help\n"
+    "  -V, --version   show the version\n"
+    "\n";
+
+constexpr const char* kPosixExamples =
+    "Examples:\n"
+    "  pellucid-cli list game.exe\n"
+    "  pellucid-cli list --json game.exe > movies.json\n"
+    "  pellucid-cli list --jsonl -r -j 4 collection/ > movies.jsonl\n"
+    "  pellucid-cli extract game.exe                 (into the folder game/)\n"
+    "  pellucid-cli extract --only 0,2 -o out game.exe\n"
+    "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n";
+
+// Windows' shell leaves "*" to the program and writes paths with "\\".
+constexpr const char* kWindowsExamples =
+    "Examples:\n"
+    "  pellucid-cli list game.exe\n"
+    "  pellucid-cli list C:\\games\\*.exe            (the program expands * and ?)\n"
+    "  pellucid-cli list --json game.exe > movies.json\n"
+    "  pellucid-cli list --jsonl -r -j 4 D:\\collection > movies.jsonl\n"
+    "  pellucid-cli extract game.exe                 (into the folder game\\)\n"
+    "  pellucid-cli extract --only 0,2 -o out game.exe\n"
+    "  pellucid-cli extract -r -o D:\\movies --manifest movies.jsonl D:\\collection\n";
+
+constexpr const char* kUsageTail =
+    "\n"
+    "Existing files are never overwritten: one with the movie's bytes is reported\n"
+    "as \"already there\"; any other is a warning and the movie is not written.\n"
+    "\n"
+    "Exit status: 0 when movies were found (and, for extract, each one written or\n"
+    "already there), 1 when none was found, 2 on an error, when a movie could not\n"
+    "be written or when an input's import stopped early at its cost budget (the\n"
+    "movies found until then are listed), 141 when the output was closed.\n";
+
+}  // namespace
+
 const char* UsageText() {
-  return "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
-         "       pellucid-cli extract [-o DIR] [--only N,...] [--exact] [--manifest FILE]\n"
-         "                            [-r [-L]] [-j N] [-q] INPUT...\n"
-         "\n"
-         "Finds the Shockwave Flash movies inside Flash projector executables.\n"
-         "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
-         "\n"
-         "Commands:\n"
-         "  list      show each movie found: label, signature, version, declared size,\n"
-         "            compression, frame size in pixels, frame rate, frame count and\n"
-         "            where it was found\n"
-         "  extract   save the movies as .swf files, named FILE[N].swf after the input;\n"
-         "            existing files are never overwritten\n"
-         "\n"
-         "Options:\n"
-         "  --json          (list) print one JSON document for scripts, with the\n"
-         "                  SHA-256 of each movie as extract writes it\n"
-         "  --jsonl         (list) print one JSON object per input on its own line as\n"
-         "                  soon as the input is done (for very large batches)\n"
-         "  -o, --output DIR\n"
-         "                  (extract) folder for the movies; default: the input's path\n"
-         "                  without its extension; created when missing. With several\n"
-         "                  inputs (or -r), each input gets DIR/<its path without the\n"
-         "                  extension>/, so equal names in different folders stay apart\n"
-         "  --only N,...    (extract) only the movies with these numbers\n"
-         "  --exact         (extract) write each movie exactly as stored in the input\n"
-         "                  (without it, a zlib-compressed movie is compressed anew)\n"
-         "  --manifest FILE (extract) write one JSON line per movie written or already\n"
-         "                  there: input, label, output path, size and SHA-256\n"
-         "  -r, --recursive walk the folders given as inputs: every regular file in\n"
-         "                  them is tried; files without movies are counted, not errors\n"
-         "  -L, --follow-symlinks\n"
-         "                  (with -r) follow symbolic links; loops are walked once\n"
-         "  -j, --jobs N    work on N inputs at once (default: one per core); the\n"
-         "                  output keeps the order of the inputs\n"
-         "  -q, --quiet     no progress line (it is shown only when stderr is a terminal)\n"
-         "  -h, --help      show this help\n"
-         "  -V, --version   show the version\n"
-         "\n"
-         "Examples:\n"
-         "  pellucid-cli list game.exe\n"
-         "  pellucid-cli list --json game.exe > movies.json\n"
-         "  pellucid-cli list --jsonl -r -j 4 collection/ > movies.jsonl\n"
-         "  pellucid-cli extract game.exe                 (into the folder game/)\n"
-         "  pellucid-cli extract --only 0,2 -o out game.exe\n"
-         "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n"
-         "\n"
-         "Existing files are never overwritten: one with the movie's bytes is reported\n"
-         "as \"already there\"; any other is a warning and the movie is not written.\n"
-         "\n"
-         "Exit status: 0 when movies were found (and, for extract, each one written or\n"
-         "already there), 1 when none was found, 2 on an error, when a movie could not\n"
-         "be written or when an input's import stopped early at its cost budget (the\n"
-         "movies found until then are listed), 141 when the output was closed.\n";
+  constexpr bool kWindows = std::filesystem::path::preferred_separator == L'\\';
+  static const std::string text =
+      std::string(kUsageHead) + (kWindows ? kWindowsExamples : kPosixExamples) + kUsageTail;
+  return text.c_str();
 }
 
 }  // namespace pellucid::cli

@@ -9,6 +9,7 @@
 
 #include "platform/file_error.h"
 #include "platform/last_error.h"
+#include "platform/system_error.h"
 #include "platform/temp_files.h"
 #include "platform/windows_path.h"
 
@@ -30,7 +31,7 @@ class UniqueHandle {
 };
 
 [[noreturn]] void ThrowLastError(const std::filesystem::path& path) {
-  ThrowFileErrorFromErrorNumber(static_cast<int>(::GetLastError()), path);
+  ThrowFileError(LastSystemError(path));
 }
 
 // The partial copy: a C runtime descriptor (as CreateRegisteredFile gives
@@ -88,7 +89,7 @@ std::unique_ptr<PartialCopy> CreatePartialCopy(const std::filesystem::path& targ
     }
     const int error = GetLastErrorNumber();
     if (ReasonOfErrorNumber(error) != ErrorReason::kNameTaken || number == 1'000'000)
-      ThrowFileErrorFromErrorNumber(error, target);
+      ThrowFileError(SystemErrorOf(error, target));
   }
 }
 
@@ -124,7 +125,7 @@ bool MoveIntoPlace(const std::filesystem::path& part, const std::filesystem::pat
   }
   const int error = GetLastErrorNumber();
   if (ReasonOfErrorNumber(error) == ErrorReason::kNameTaken) return false;
-  ThrowFileErrorFromErrorNumber(error, target);
+  ThrowFileError(SystemErrorOf(error, target));
 }
 
 }  // namespace

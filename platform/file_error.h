@@ -49,7 +49,7 @@ class FileError : public std::runtime_error {
 
 // Maps an errno value (of POSIX calls, and of the C library on every
 // system) to the cause that describes it best. For the system's own error
-// numbers see FileErrorCauseOfErrorNumber (last_error.h).
+// numbers see CauseOfErrorNumber (system_error.h).
 FileErrorCause CauseFromErrno(int errno_value);
 
 // Throws a FileError for `path` whose cause comes from `errno_value`.

@@ -7,11 +7,8 @@
 // right after the failing call, before anything else can change it.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
-
-#include "platform/file_error.h"
 
 namespace pellucid {
 
@@ -44,14 +41,9 @@ enum class ErrorReason {
 
 ErrorReason ReasonOfErrorNumber(int error_number);
 
-// The file error cause that describes `error_number` best (no error, file
-// not found, bad path, access denied, disk full, ...; kGeneric for the rest).
-FileErrorCause FileErrorCauseOfErrorNumber(int error_number);
-
-// Throws a FileError for `path` whose cause comes from `error_number` and
-// whose detail is the system's text for it.
-[[noreturn]] void ThrowFileErrorFromErrorNumber(int error_number,
-                                                const std::filesystem::path& path);
+// The error number that says a folder name is not valid (ENOTDIR on POSIX,
+// ERROR_DIRECTORY on Windows).
+int InvalidFolderNameErrorNumber();
 
 // Removes one trailing "\r\n" pair, if there is one.
 std::u16string_view DropOneTrailingLineBreak(std::u16string_view text);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -66,12 +67,12 @@ ErrorReason ReasonOfErrorNumber(int error_number) {
   }
 }
 
-FileErrorCause FileErrorCauseOfErrorNumber(int error_number) {
-  return CauseFromErrno(error_number);
+int InvalidFolderNameErrorNumber() {
+  return ENOTDIR;
 }
 
-void ThrowFileErrorFromErrorNumber(int error_number, const std::filesystem::path& path) {
-  ThrowFileErrorFromErrno(error_number, path);
+FileErrorCause CauseOfErrorNumber(int code) {
+  return CauseFromErrno(code);
 }
 
 std::u16string GetLastErrorText() {

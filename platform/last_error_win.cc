@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/system_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -85,8 +86,12 @@ ErrorReason ReasonOfErrorNumber(int error_number) {
   }
 }
 
-FileErrorCause FileErrorCauseOfErrorNumber(int error_number) {
-  switch (static_cast<DWORD>(error_number)) {
+int InvalidFolderNameErrorNumber() {
+  return ERROR_DIRECTORY;
+}
+
+FileErrorCause CauseOfErrorNumber(int code) {
+  switch (static_cast<DWORD>(code)) {
     case ERROR_SUCCESS:
       return FileErrorCause::kNone;
     case ERROR_FILE_NOT_FOUND:
@@ -136,11 +141,6 @@ FileErrorCause FileErrorCauseOfErrorNumber(int error_number) {
     default:
       return FileErrorCause::kGeneric;
   }
-}
-
-void ThrowFileErrorFromErrorNumber(int error_number, const std::filesystem::path& path) {
-  throw FileError(FileErrorCauseOfErrorNumber(error_number), path,
-                  Utf16ToUtf8(ErrorNumberText(error_number)));
 }
 
 std::u16string GetLastErrorText() {

@@ -8,6 +8,7 @@
 
 #include "platform/file_error.h"
 #include "platform/last_error.h"
+#include "platform/system_error.h"
 #include "platform/temp_files_system.h"
 
 namespace pellucid {
@@ -121,7 +122,7 @@ CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extensi
       // A file, folder or link holds the name.
       if (ReasonOfErrorNumber(error) == ErrorReason::kNameTaken) continue;
       series.freed.insert(number);
-      ThrowFileErrorFromErrorNumber(error, path);
+      ThrowFileError(SystemErrorOf(error, path));
     }
     std::FILE* file = system::OpenWritingStream(fd);
     if (file == nullptr) {
@@ -129,7 +130,7 @@ CreatedTempFile CreateTempFile(std::string_view prefix, std::string_view extensi
       system::CloseDescriptor(fd);
       system::DeleteFileNamed(path);
       series.freed.insert(number);
-      ThrowFileErrorFromErrorNumber(error, path);
+      ThrowFileError(SystemErrorOf(error, path));
     }
     Registered().insert(path);
     Numbers()[path] = {series_key, number};

@@ -87,9 +87,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-namespace {
-
-[[maybe_unused]] std::u16string BytePathToEditableText(const std::string& bytes) {
+std::u16string EditableTextFromBytes(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
@@ -108,7 +106,7 @@ namespace {
   return out;
 }
 
-[[maybe_unused]] std::string EditableTextToBytePath(std::u16string_view text) {
+std::string BytesFromEditableText(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t plain_from = 0;
@@ -122,41 +120,6 @@ namespace {
   }
   out += Utf16ToUtf8(text.substr(plain_from));
   return out;
-}
-
-// Where paths are UTF-16 (Windows), a path is its own text: a lone
-// surrogate in a name stays as it is both ways. Where they are bytes, they
-// are read as UTF-8.
-template <typename Native>
-std::u16string NativeToText(const Native& native, bool editable) {
-  if constexpr (sizeof(typename Native::value_type) == sizeof(char16_t)) {
-    return std::u16string(native.begin(), native.end());
-  } else {
-    return editable ? BytePathToEditableText(native) : Utf8ToUtf16(native);
-  }
-}
-
-template <typename Native>
-Native TextToNative(std::u16string_view text) {
-  if constexpr (sizeof(typename Native::value_type) == sizeof(char16_t)) {
-    return Native(text.begin(), text.end());
-  } else {
-    return EditableTextToBytePath(text);
-  }
-}
-
-}  // namespace
-
-std::u16string PathToUtf16(const std::filesystem::path& path) {
-  return NativeToText(path.native(), false);
-}
-
-std::u16string PathToEditableText(const std::filesystem::path& path) {
-  return NativeToText(path.native(), true);
-}
-
-std::filesystem::path PathFromEditableText(std::u16string_view text) {
-  return std::filesystem::path(TextToNative<std::filesystem::path::string_type>(text));
 }
 
 }  // namespace pellucid

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/system_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -58,7 +59,7 @@ TEST(LastErrorTest, WindowsErrorsHaveTheirReasonsAndCauses) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReasonOfErrorNumber(c.error), c.reason) << c.error;
-    EXPECT_EQ(FileErrorCauseOfErrorNumber(c.error), c.cause) << c.error;
+    EXPECT_EQ(CauseOfErrorNumber(c.error), c.cause) << c.error;
   }
 }
 #else
@@ -87,7 +88,7 @@ TEST(LastErrorTest, ThrownFileErrorCarriesCauseAndSystemText) {
   const int denied = EACCES;
 #endif
   try {
-    ThrowFileErrorFromErrorNumber(denied, "x.swf");
+    ThrowFileError(SystemErrorOf(denied, "x.swf"));
     FAIL();
   } catch (const FileError& error) {
     EXPECT_EQ(error.cause(), FileErrorCause::kAccessDenied);

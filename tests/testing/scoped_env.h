@@ -1,17 +1,13 @@
 // Test helper: sets (or, with a null value, removes) an environment variable
 // for the lifetime of the object, and puts back what was there before. On
-// Windows it changes the process environment that the system's own
-// functions read (GetTempPathW, GetEnvironmentVariableW).
+// Windows the process environment that the system's own functions read
+// (GetTempPathW, GetEnvironmentVariableW) changes with the C runtime's.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace pellucid::testing {
 
@@ -30,19 +26,19 @@ class ScopedEnv {
 
  private:
 #ifdef _WIN32
+  // The C runtime's copy of the environment and the process's (which the
+  // system's functions read) both change.
   static std::wstring Wide(const std::string& ascii) {
     return {ascii.begin(), ascii.end()};
   }
   static std::optional<std::filesystem::path> Get(const std::string& name) {
-    std::wstring value(32768, L'\0');
-    const DWORD length = ::GetEnvironmentVariableW(Wide(name).c_str(), value.data(),
-                                                   static_cast<DWORD>(value.size()));
-    if (length == 0 && ::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-    value.resize(length);
+    const wchar_t* value = ::_wgetenv(Wide(name).c_str());
+    if (value == nullptr) return std::nullopt;
     return std::filesystem::path(value);
   }
   static void Set(const std::string& name, const std::optional<std::filesystem::path>& value) {
-    ::SetEnvironmentVariableW(Wide(name).c_str(), value ? value->c_str() : nullptr);
+    // An empty value removes the variable.
+    ::_wputenv_s(Wide(name).c_str(), value ? value->c_str() : L"");
   }
 #else
   static std::optional<std::filesystem::path> Get(const std::string& name) {

@@ -1,6 +1,7 @@
 // Test helper: a fresh folder that replaces the system's temporary folder
-// (TMPDIR on POSIX, TMP on Windows) for the lifetime of the object, so tests
-// can see exactly which temporary files the code under test leaves behind.
+// (TMPDIR on POSIX, TMP and TEMP on Windows) for the lifetime of the
+// object, so tests can see exactly which temporary files the code under
+// test leaves behind.
 #pragma once
 
 #include <algorithm>
@@ -16,9 +17,16 @@ namespace pellucid::testing {
 
 class ScopedTempDir {
  public:
-  ScopedTempDir() : path_(MakeFolder()), env_(std::make_unique<ScopedEnv>(kVariable, path_)) {}
+  ScopedTempDir() {
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+      path_ = base / ("pellucid-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
+    for (const char* name : kVariables) env_.push_back(std::make_unique<ScopedEnv>(name, path_));
+  }
   ~ScopedTempDir() {
-    env_.reset();
+    env_.clear();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -38,26 +46,13 @@ class ScopedTempDir {
 
  private:
 #ifdef _WIN32
-  static constexpr const char* kVariable = "TMP";  // the first GetTempPathW reads
+  static constexpr const char* kVariables[] = {"TMP", "TEMP"};
 #else
-  static constexpr const char* kVariable = "TMPDIR";
+  static constexpr const char* kVariables[] = {"TMPDIR"};
 #endif
 
-  // A new folder of a random name in the system's temporary folder; taken
-  // names are skipped, as mkdtemp does.
-  static std::filesystem::path MakeFolder() {
-    const auto base = std::filesystem::temp_directory_path();
-    std::random_device random;
-    for (;;) {
-      std::string name = "pellucid-test-";
-      for (int i = 0; i < 6; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
-      const auto folder = base / name;
-      if (std::filesystem::create_directory(folder)) return folder;
-    }
-  }
-
   std::filesystem::path path_;
-  std::unique_ptr<ScopedEnv> env_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
 };
 
 }  // namespace pellucid::testing

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the Windows command line under Wine beside the Linux one on the same
+# inputs and fails when they differ: the movies, their facts and SHA-256 in
+# `list --json`, and the files `extract --exact -r` writes, byte for byte.
+# The inputs: the bundled sample, a projector made of the real movies in
+# ../shared/fixtures (when present), the real RAR archives there, and the
+# sample again under a name in three scripts, in a subfolder walked with -r.
+# Usage: scripts/compare-windows-cli.sh [LINUX_CLI [WINDOWS_CLI]]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux_cli=${1:-$root/build/release/cli/pellucid-cli}
+windows_cli=${2:-$root/build/windows/cli/pellucid-cli.exe}
+sample=$root/build/release/sample/demo.exe
+fixtures=$root/../shared/fixtures
+for file in "$linux_cli" "$windows_cli" "$sample"; do
+  [ -f "$file" ] || { echo "compare-windows-cli.sh: $file is missing; build it first" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/inputs/more"
+cp "$sample" "$work/inputs/demo.exe"
+cp "$sample" "$work/inputs/more/映画-Ωμέγα.exe"
+if [ -d "$fixtures/swf" ]; then
+  # A stub, then every real movie one after the other, as a projector holds them.
+  { head -c 4096 "$sample"; cat "$fixtures"/swf/*.swf; } > "$work/inputs/real-movies.exe"
+  cp "$fixtures"/rar/*.rar "$work/inputs/more/"
+else
+  echo "compare-windows-cli.sh: $fixtures is absent; comparing on the sample only" >&2
+fi
+
+# Paths are relative, so only the separator tells the two systems apart.
+normalise() { sed -e 's|\\\\|/|g' -e 's|\\|/|g'; }
+run_both() {
+  local name=$1; shift
+  (cd "$work" && "$linux_cli" "$@") > "$work/$name.linux" || echo "exit $?" >> "$work/$name.linux"
+  (cd "$work" && "$root/scripts/wine-run.sh" "$windows_cli" "$@") > "$work/$name.windows" ||
+    echo "exit $?" >> "$work/$name.windows"
+  if ! diff <(normalise < "$work/$name.linux") <(normalise < "$work/$name.windows"); then
+    echo "compare-windows-cli.sh: '$*' differs between Linux (<) and Windows (>)" >&2
+    exit 1
+  fi
+}
+
+run_both list list --json -r -j 1 inputs
+run_both extract extract --exact -q -r -j 1 -o out-linux inputs
+mv "$work/out-linux" "$work/linux-files"
+run_both extract-windows extract --exact -q -r -j 1 -o out-linux inputs
+if ! diff -r "$work/linux-files" "$work/out-linux"; then
+  echo "compare-windows-cli.sh: the extracted files differ" >&2
+  exit 1
+fi
+movies=$(grep -c '"index"' "$work/list.linux" || true)
+echo "compare-windows-cli.sh: Linux and Windows agree on $movies movies, their facts and bytes"
