@@ -1,7 +1,8 @@
 #include "platform/process_memory.h"
 
-#include <psapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
 
 namespace pellucid {
 
