@@ -1,23 +1,17 @@
 #include "cli/batch_run.h"
 
-#include <sched.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <iostream>
 #include <thread>
 
 #include "cli/terminal_text.h"
 #include "core/import_options.h"
+#include "platform/file_status.h"
+#include "platform/processor_count.h"
+#include "platform/utf.h"
 
 namespace pellucid::cli {
 namespace {
-
-unsigned UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // What each import is asked for. Inputs in parallel already keep the cores
 // busy; the cores left over per input recompress its movies.
@@ -25,7 +19,7 @@ ImportOptions ImportOptionsFor(const Options& options, unsigned jobs) {
   ImportOptions import;
   import.keep_exact_copies = options.exact;
   if (jobs > 1) {
-    const unsigned per_input = UsableCores() / jobs;
+    const unsigned per_input = UsableProcessorCount() / jobs;
     import.recompression_workers = per_input >= 2 ? per_input : 0;
   }
   return import;
@@ -38,17 +32,15 @@ InputReport ScanOne(size_t index, const InputFile& file, const ImportOptions& im
   ScannedInput input(file.path);
   ScanInput(input, import);
   if (report.bytes == 0) {
-    struct stat info {};
-    if (::stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-      report.bytes = static_cast<uint64_t>(info.st_size);
+    report.bytes = StatusOf(file.path, true).identity.size;
   }
   for (const auto& warning : input.warnings) report.messages.push_back(warning);
   if (!input.error.empty()) {
-    report.messages.push_back(TerminalText(input.path.string() + ": " + input.error));
+    report.messages.push_back(TerminalText(PathToUtf8(input.path) + ": " + input.error));
     report.failed = true;
   }
   if (!input.stopped_early.empty()) {
-    report.messages.push_back(TerminalText(input.path.string()) + ": " + input.stopped_early);
+    report.messages.push_back(TerminalText(PathToUtf8(input.path)) + ": " + input.stopped_early);
     report.failed = true;
   }
   reporter(index, file, input, report);
@@ -68,7 +60,7 @@ void PrintCount(const InputSet& set, size_t with_movies, size_t movies) {
 }  // namespace
 
 unsigned JobCount(const Options& options) {
-  return options.jobs != 0 ? options.jobs : UsableCores();
+  return options.jobs != 0 ? options.jobs : UsableProcessorCount();
 }
 
 InputSet ExpandOptionInputs(const Options& options) {

@@ -36,7 +36,7 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
   }
   for (const size_t index : *options.only) {
     if (index >= input.movies.size()) {
-      report.messages.push_back(TerminalText(input.path.string()) + ": no movie number " +
+      report.messages.push_back(TerminalText(PathToUtf8(input.path)) + ": no movie number " +
                                 std::to_string(index) + " (" + std::to_string(input.movies.size()) +
                                 " found)");
       report.failed = true;
@@ -52,7 +52,7 @@ bool SelectMovies(const Options& options, const ScannedInput& input, std::vector
 // Why the folder check refuses a path, when it is for a control character
 // (a newline in a file name, say); empty otherwise.
 std::string ControlCharacterIn(const std::filesystem::path& path) {
-  for (const char c : path.string()) {
+  for (const char c : PathToUtf8(path)) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code == 0x7F) {
       char hex[8];
@@ -76,7 +76,7 @@ bool MakeFolder(const std::filesystem::path& folder, InputReport& report) {
   if (!error) return true;
   std::string reason = IsValidFolderPath(absolute) ? "" : ControlCharacterIn(absolute);
   if (reason.empty()) reason = Utf16ToUtf8(ErrorNumberText(error.value()));
-  report.messages.push_back(TerminalText(folder.string()) + ": cannot create folder: " + reason);
+  report.messages.push_back(TerminalText(PathToUtf8(folder)) + ": cannot create folder: " + reason);
   report.failed = true;
   return false;
 }
@@ -119,13 +119,13 @@ void WriteMovie(const Options& options, const ScannedInput& input, size_t index,
     const embed_headinf& movie = input.movies[index];
     const auto& source = options.exact ? ExactCopyPath(movie) : movie.temp_path;
     if (CopyFileExclusive(source, target) == CopyOutcome::kCopied) {
-      report.out += "wrote " + TerminalText(target.string()) + "\n";
+      report.out += "wrote " + TerminalText(PathToUtf8(target)) + "\n";
       ++report.written;
     } else if (SameContent(source, target)) {
-      report.out += "already there " + TerminalText(target.string()) + "\n";
+      report.out += "already there " + TerminalText(PathToUtf8(target)) + "\n";
       ++report.already_there;
     } else {
-      report.messages.push_back("warning: " + TerminalText(target.string()) +
+      report.messages.push_back("warning: " + TerminalText(PathToUtf8(target)) +
                                 " exists with other content; not overwritten");
       ++report.not_written;
       report.failed = true;
@@ -147,7 +147,7 @@ void Extract(const Options& options, const InputFile& file, const std::filesyste
   if (input.movies.empty()) {
     // Files met in a walk that hold no movie are counted, not reported.
     if (!file.found_in_folder)
-      report.messages.push_back(TerminalText(input.path.string()) + ": no movie found");
+      report.messages.push_back(TerminalText(PathToUtf8(input.path)) + ": no movie found");
     return;
   }
   std::vector<size_t> chosen;
@@ -175,7 +175,7 @@ int RunExtract(const Options& options) {
   if (options.manifest) {
     manifest_file.open(*options.manifest, std::ios::binary | std::ios::trunc);
     if (!manifest_file) {
-      std::cerr << "pellucid-cli: " << options.manifest->string()
+      std::cerr << "pellucid-cli: " << TerminalText(PathToUtf8(*options.manifest))
                 << ": cannot write the manifest: " << std::strerror(errno) << "\n";
       return 2;
     }
@@ -201,7 +201,7 @@ int RunExtract(const Options& options) {
         not_written += report.not_written;
       });
   if (options.manifest && !manifest_file) {
-    std::cerr << "pellucid-cli: " << options.manifest->string() << ": cannot write the manifest\n";
+    std::cerr << "pellucid-cli: " << TerminalText(PathToUtf8(*options.manifest)) << ": cannot write the manifest\n";
     return 2;
   }
   const bool several = inputs.files.size() > 1 || options.recursive;

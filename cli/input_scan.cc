@@ -1,12 +1,12 @@
 #include "cli/input_scan.h"
 
-#include <cstring>
 #include <new>
 
 #include "cli/terminal_text.h"
 #include "core/movie_labels.h"
 #include "core/rar_projector.h"
 #include "platform/file_error.h"
+#include "platform/last_error.h"
 #include "platform/utf.h"
 
 namespace pellucid::cli {
@@ -23,8 +23,8 @@ void TakeResult(ScannedInput& input, ImportResult& result) {
   input.kind = result.kind;
   input.movies = std::move(result.movies);
   for (const ImportNote& note : result.notes) input.warnings.push_back(DescribeNote(note));
-  if (result.open_error != 0) {
-    input.error = std::strerror(result.open_error);
+  if (result.open_error) {
+    input.error = Utf16ToUtf8(ErrorNumberText(result.open_error.code));
   } else if (result.error) {
     input.movies.clear();
     input.error = ErrorText(*result.error, input.path);

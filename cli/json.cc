@@ -41,7 +41,7 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string JsonPath(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
+  const std::string bytes = PathToUtf8(path);
   std::string out = "\"";
   for (size_t at = 0; at < bytes.size();) {
     const size_t length = Utf8SequenceLength(bytes, at);

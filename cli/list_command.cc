@@ -118,7 +118,7 @@ std::string Text(const ScannedInput& input) {
   if (!input.error.empty()) return {};
   std::ostringstream out;
   const size_t count = input.movies.size();
-  out << TerminalText(input.path.string()) << ": " << count << (count == 1 ? " movie" : " movies")
+  out << TerminalText(PathToUtf8(input.path)) << ": " << count << (count == 1 ? " movie" : " movies")
       << " (" << KindName(input.kind) << " projector)\n";
   for (size_t i = 0; i < count; ++i) out << MovieLine(input, i) << "\n";
   return out.str();

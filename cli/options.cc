@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/utf.h"
+
 namespace pellucid::cli {
 namespace {
 
@@ -61,7 +63,7 @@ bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Optio
     return ok;
   };
   if ((arg == "-o" || IsOption(arg, "--output")) && extract) {
-    if (take(arg == "-o" ? "-o" : "--output")) options.out_dir = value;
+    if (take(arg == "-o" ? "-o" : "--output")) options.out_dir = PathFromUtf8(value);
   } else if (IsOption(arg, "--only") && extract) {
     if (!take("--only")) return true;
     options.only = ParseIndexList(value);
@@ -70,7 +72,7 @@ bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Optio
       ok = false;
     }
   } else if (IsOption(arg, "--manifest") && extract) {
-    if (take("--manifest")) options.manifest = value;
+    if (take("--manifest")) options.manifest = PathFromUtf8(value);
   } else if (arg == "-j" || IsOption(arg, "--jobs") ||
              (arg.size() > 2 && arg.substr(0, 2) == "-j")) {
     if (arg.substr(0, 2) == "-j" && arg.size() > 2) {
@@ -89,7 +91,7 @@ bool ParseArgument(int argc, char** argv, int& i, bool& options_done, Options& o
                    std::string& error) {
   const std::string_view arg = argv[i];
   if (options_done || arg.empty() || arg[0] != '-' || arg == "-") {
-    options.inputs.emplace_back(argv[i]);
+    options.inputs.push_back(PathFromUtf8(argv[i]));
     return true;
   }
   const bool list = options.command == Command::kList;

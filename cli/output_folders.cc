@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/movie_labels.h"
+#include "platform/utf.h"
 
 namespace pellucid::cli {
 namespace {
@@ -13,9 +14,9 @@ namespace {
 // a path reads as the folder itself or the one above: their dots become
 // "_", and nothing becomes "_".
 std::filesystem::path OwnFolderName(const std::filesystem::path& input) {
-  const std::string name = ProposedOutputFolder(input).filename().string();
+  const std::string name = PathToUtf8(ProposedOutputFolder(input).filename());
   if (name == "." || name == "..") return std::string(name.size(), '_');
-  return name.empty() ? "_" : name;
+  return name.empty() ? "_" : PathFromUtf8(name);
 }
 
 // The folder beside the input named after it.
@@ -30,7 +31,7 @@ std::filesystem::path InputSubfolder(const std::filesystem::path& input) {
   std::filesystem::path folder;
   for (const auto& part : normal.parent_path().relative_path()) {
     if (part == "." || part == ".." || part.empty()) continue;
-    folder /= WithoutControlCharacters(part.string());
+    folder /= PathFromUtf8(WithoutControlCharacters(PathToUtf8(part)));
   }
   return folder / OwnFolderName(normal);
 }

@@ -1,13 +1,13 @@
 #include "cli/progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "platform/terminal.h"
 
 namespace pellucid::cli {
 
 ProgressLine::ProgressLine(bool wanted, size_t total_files)
-    : shown_(wanted && ::isatty(STDERR_FILENO) == 1),
+    : shown_(wanted && StandardErrorIsTerminal()),
       total_(total_files),
       start_(std::chrono::steady_clock::now()),
       last_draw_(start_ - std::chrono::seconds(1)) {}

@@ -1,4 +1,5 @@
 #include "core/movie_labels.h"
+#include "platform/utf.h"
 
 namespace pellucid {
 namespace {
@@ -13,13 +14,13 @@ size_t StemLength(const std::string& name) {
 }  // namespace
 
 std::string InputBaseName(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = PathToUtf8(path.filename());
   return name.substr(0, StemLength(name));
 }
 
 std::filesystem::path PathWithoutExtension(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
-  return path.parent_path() / name.substr(0, StemLength(name));
+  const std::string name = PathToUtf8(path.filename());
+  return path.parent_path() / PathFromUtf8(name.substr(0, StemLength(name)));
 }
 
 std::string WithoutControlCharacters(std::string name) {

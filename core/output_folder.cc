@@ -1,43 +1,48 @@
 #include "core/output_folder.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "platform/file_status.h"
+#include "platform/last_error.h"
+#include "platform/utf.h"
 
 namespace pellucid {
 namespace {
 
-// The error that stands for "the folder name is invalid", as on Windows.
-constexpr int kInvalidFolderError = ENOTDIR;
+// Paths are wide, with "\" and drive letters, on Windows.
+constexpr bool kWindowsPaths = std::filesystem::path::preferred_separator == L'\\';
 
 bool IsAsciiLetter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool IsExistingFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool IsExistingFolder(const std::filesystem::path& path) {
+  return StatusOf(path, true).type == FileType::kFolder;
+}
+
+std::error_code ErrorCodeOf(int code) {
+  return {code, std::system_category()};
 }
 
 // Makes sure `path` is a folder; the error of the creation that failed.
-std::error_code EnsureFolderExists(const std::string& path) {
-  if (IsExistingFolder(path) || ::mkdir(path.c_str(), 0777) == 0) return {};
-  return {errno, std::generic_category()};
+std::error_code EnsureFolderExists(const std::filesystem::path& path) {
+  if (IsExistingFolder(path)) return {};
+  const SystemError error = CreateFolder(path);
+  return error ? ErrorCodeOf(error.code) : std::error_code();
 }
 
-// Creates `path` and every missing folder above it.
+// Creates `path` and every missing folder above it, from the one below the
+// root down.
 std::error_code CreateFolderChain(const std::filesystem::path& path) {
-  if (!IsValidFolderPath(path)) return {kInvalidFolderError, std::generic_category()};
-  const std::string& text = path.native();
-  // Every folder above the last, from the one below the root down; a
-  // trailing "/" just repeats the last test.
-  for (size_t slash = text.find('/', 1); slash != std::string::npos;
-       slash = text.find('/', slash + 1)) {
-    if (const std::error_code error = EnsureFolderExists(text.substr(0, slash))) return error;
+  if (!IsValidFolderPath(path)) return ErrorCodeOf(InvalidFolderNameErrorNumber());
+  std::filesystem::path step = path.root_path();
+  for (const std::filesystem::path& part : path.relative_path()) {
+    if (part.empty()) continue;  // a trailing separator
+    step /= part;
+    if (const std::error_code error = EnsureFolderExists(step)) return error;
   }
-  return EnsureFolderExists(text);
+  return {};
 }
 
 }  // namespace
@@ -67,31 +72,39 @@ bool IsValidPosixFolderPath(std::string_view path) {
 std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& base) {
-  const std::string& text = typed.native();
-  if (text.empty() || text.front() == '/') return typed;
-  if (text == "~" || text.rfind("~/", 0) == 0) {
+  if (typed.empty() || typed.is_absolute()) return typed;
+  const std::filesystem::path first = *typed.begin();
+  if (first == "~") {
     if (home.empty() || !home.is_absolute()) return {};
-    return text.size() <= 2 ? home : home / text.substr(2);
+    std::filesystem::path resolved = home;
+    for (auto part = std::next(typed.begin()); part != typed.end(); ++part) {
+      if (!part->empty()) resolved /= *part;
+    }
+    return resolved;
   }
-  if (text.front() == '~' || base.empty() || !base.is_absolute()) return {};
+  if (first.native().front() == '~' || base.empty() || !base.is_absolute()) return {};
   return base / typed;
 }
 
 std::filesystem::path HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr ? std::filesystem::path(home) : std::filesystem::path();
+  const char* home = std::getenv(kWindowsPaths ? "USERPROFILE" : "HOME");
+  return home != nullptr ? PathFromUtf8(home) : std::filesystem::path();
 }
 
 bool IsValidFolderPath(const std::filesystem::path& path) {
-  return IsValidPosixFolderPath(path.native());
+  if constexpr (kWindowsPaths) {
+    return IsValidWindowsFolderPath(path.u16string());
+  } else {
+    return IsValidPosixFolderPath(PathToUtf8(path));
+  }
 }
 
 bool OutputFolderExists(const std::filesystem::path& path) {
-  return IsExistingFolder(path.native());
+  return IsExistingFolder(path);
 }
 
 std::error_code CreateOutputFolder(const std::filesystem::path& path) {
-  if (IsExistingFolder(path.native())) return {};
+  if (IsExistingFolder(path)) return {};
   return CreateFolderChain(path);
 }
 

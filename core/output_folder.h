@@ -28,7 +28,7 @@ std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& base);
 
-// The user's home folder ($HOME), or empty.
+// The user's home folder ($HOME; %USERPROFILE% on Windows), or empty.
 std::filesystem::path HomeFolder();
 
 // Whether the output folder exists.
@@ -36,7 +36,8 @@ bool OutputFolderExists(const std::filesystem::path& path);
 
 // Makes sure the output folder exists, creating it and every missing folder
 // above it. No error (false) when the folder is there; otherwise the error
-// of the step that failed, taken as it failed: ENOTDIR when the path is not
+// of the step that failed, taken as it failed (the system's error number):
+// InvalidFolderNameErrorNumber() when the path is not
 // a valid folder path, else the system's error for the folder it could not
 // create.
 [[nodiscard]] std::error_code CreateOutputFolder(const std::filesystem::path& path);

@@ -13,6 +13,7 @@
 #include "core/import_options.h"
 #include "core/movie_list.h"
 #include "platform/file_error.h"
+#include "platform/system_error.h"
 
 namespace pellucid {
 
@@ -32,7 +33,7 @@ struct ImportResult {
   // False when the input could not be opened, was empty, was refused or a
   // file error ended the import before any scan.
   bool readable = false;
-  int open_error = 0;        // errno of a failed open (0 otherwise)
+  SystemError open_error;    // why the input could not be opened (unset otherwise)
   bool from_stream = false;  // the input was a pipe or FIFO, read to its end
   // The input was refused unread: a folder, device or socket (`error` says
   // which; a folder carries the "access denied" cause).

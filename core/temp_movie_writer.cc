@@ -1,10 +1,9 @@
 #include "core/temp_movie_writer.h"
 
-#include <sched.h>
-
 #include <algorithm>
 
 #include "core/temp_movie.h"
+#include "platform/processor_count.h"
 
 namespace pellucid {
 namespace {
@@ -13,12 +12,6 @@ constexpr unsigned kMaxWorkers = 4;
 // Jobs in flight per worker: enough to keep every worker busy while the
 // scan finds the next movie, few enough to bound the inflated bodies held.
 constexpr size_t kJobsPerWorker = 2;
-
-unsigned UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // What a record's files will take: an exact copy and the temporary file,
 // except a recompressed body, whose size only its writing tells.
@@ -39,7 +32,7 @@ uint64_t BytesKnownBeforeWriting(const embed_headinf& record, const uint8_t* sta
 }  // namespace
 
 unsigned DefaultRecompressionWorkers() {
-  const unsigned cores = UsableCores();
+  const unsigned cores = UsableProcessorCount();
   return cores < 2 ? 0 : std::min(cores, kMaxWorkers);
 }
 

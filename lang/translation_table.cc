@@ -1,20 +1,17 @@
 #include "lang/translation_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-
 #include "lang/ascii_case.h"
 #include "platform/file_error.h"
-#include "platform/unique_fd.h"
+#include "platform/whole_file.h"
 
 namespace pellucid {
 namespace {
 
 constexpr std::u16string_view kSeparator = u"\"=\"";
+
+// A language's data file holds a few thousand short lines; one beyond this
+// is no data file.
+constexpr uint64_t kDataFileSizeLimit = uint64_t{64} << 20;
 
 bool IsKeyBlank(char16_t c) {
   return c == u'\n' || c == u'\r' || c == u'\t';
@@ -43,23 +40,14 @@ std::u16string_view RawTranslation(std::u16string_view stretch) {
 
 // Reads the whole file into `splitter`; throws FileError when it cannot.
 void ReadDataFile(const std::filesystem::path& path, DataFileLineSplitter& splitter) {
-  // Non-blocking, so that naming a pipe cannot hang the start-up; only a
-  // regular file is read (a device could deliver bytes without end).
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) ThrowFileErrorFromErrno(errno, path);
-  struct stat info;
-  if (::fstat(file.get(), &info) != 0) ThrowFileErrorFromErrno(errno, path);
-  if (!S_ISREG(info.st_mode)) {
-    throw FileError(FileErrorCause::kAccessDenied, path, "not a regular file");
-  }
-  std::array<uint8_t, 64 * 1024> buffer;
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowFileErrorFromErrno(errno, path);
-    if (got == 0) break;
-    splitter.Feed(std::span(buffer.data(), static_cast<size_t>(got)));
-  }
+  // Naming a pipe cannot hang the start-up; only a regular file is read (a
+  // device could deliver bytes without end).
+  WholeFileOptions options;
+  options.size_limit = kDataFileSizeLimit;
+  const WholeFile file = ReadWholeFile(path, options);
+  if (file.refused) throw FileError(FileErrorCause::kAccessDenied, path, "not a regular file");
+  if (file.error) ThrowFileError(file.error);
+  splitter.Feed(std::span<const uint8_t>(file.begin(), file.end()));
   splitter.Finish();
 }
 

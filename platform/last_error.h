@@ -37,6 +37,10 @@ enum class ErrorReason {
 
 ErrorReason ReasonOfErrorNumber(int error_number);
 
+// The error number that says a folder name is not valid (ENOTDIR on POSIX,
+// ERROR_DIRECTORY on Windows).
+int InvalidFolderNameErrorNumber();
+
 // Removes one trailing "\r\n" pair, if there is one.
 std::u16string_view DropOneTrailingLineBreak(std::u16string_view text);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system_error.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -64,6 +65,14 @@ ErrorReason ReasonOfErrorNumber(int error_number) {
     default:
       return ErrorReason::kOther;
   }
+}
+
+int InvalidFolderNameErrorNumber() {
+  return ENOTDIR;
+}
+
+FileErrorCause CauseOfErrorNumber(int code) {
+  return CauseFromErrno(code);
 }
 
 std::u16string GetLastErrorText() {

@@ -1,14 +1,9 @@
 #include "platform/pe_version.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 
-#include "platform/unique_fd.h"
+#include "platform/input_file.h"
 
 namespace pellucid {
 namespace {
@@ -266,23 +261,14 @@ std::optional<VersionBlock> ReadVersionBlock(std::span<const uint8_t> image) {
 
 std::optional<VersionBlock> ReadVersionBlock(const std::filesystem::path& path) {
   // Only a regular file: a FIFO or a device must not block the start-up.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return std::nullopt;
-  }
-  const uint64_t file_size = static_cast<uint64_t>(info.st_size);
+  SystemError error;
+  InputFile file = InputFile::Open(path, error);
+  if (!file.is_open() || file.type() != FileType::kRegular) return std::nullopt;
+  const uint64_t file_size = file.size();
   return ReadVersionResource([&](uint64_t offset, size_t size, uint8_t* out) {
     if (offset > file_size || size > file_size - offset) return false;
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t got =
-          ::pread(fd.get(), out + done, size - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      done += static_cast<size_t>(got);
-    }
-    return true;
+    SystemError read_error;
+    return file.ReadAt(offset, {out, size}, read_error) == size && !read_error;
   });
 }
 

@@ -87,12 +87,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-std::u16string PathToUtf16(const std::filesystem::path& path) {
-  return Utf8ToUtf16(path.string());
-}
-
-std::u16string PathToEditableText(const std::filesystem::path& path) {
-  const std::string& bytes = path.native();
+std::u16string EditableTextFromBytes(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
@@ -111,7 +106,7 @@ std::u16string PathToEditableText(const std::filesystem::path& path) {
   return out;
 }
 
-std::filesystem::path PathFromEditableText(std::u16string_view text) {
+std::string BytesFromEditableText(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   size_t plain_from = 0;
@@ -124,7 +119,7 @@ std::filesystem::path PathFromEditableText(std::u16string_view text) {
     plain_from = i + 1;
   }
   out += Utf16ToUtf8(text.substr(plain_from));
-  return std::filesystem::path(std::move(out));
+  return out;
 }
 
 }  // namespace pellucid

@@ -3,16 +3,12 @@
 // opened is a source that is not open, which the operation logs and fails
 // as before. The file is read rather than mapped: a mapped file that someone
 // else truncates meanwhile would end the process with SIGBUS.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
 #include <new>
-#include <vector>
 
+#include "platform/utf.h"
+#include "platform/whole_file.h"
 #include "rar/rar_operation.h"
 #include "rar/rar_reader.h"
 #include "rar/rar_solid_resume.h"
@@ -22,28 +18,19 @@ namespace {
 class ArchiveFileBytes {
  public:
   explicit ArchiveFileBytes(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0) {
-      identified_ = true;
-      identity_.path = path;
-      identity_.device = info.st_dev;
-      identity_.inode = info.st_ino;
-      identity_.size = info.st_size;
-      identity_.modified = info.st_mtim;
-      identity_.changed = info.st_ctim;
-    }
+    pellucid::WholeFileOptions options;
+    options.size_limit = std::numeric_limits<size_t>::max();
+    options.read_streams = true;
     try {
-      if (S_ISREG(info.st_mode) && info.st_size > 0)
-        copy_.reserve(static_cast<size_t>(info.st_size));
-      ReadAll(fd);
-      opened_ = true;
+      file_ = pellucid::ReadWholeFile(pellucid::PathFromUtf8(path), options);
     } catch (const std::bad_alloc&) {
       // No room for the archive: it fails as one that cannot be opened.
-      copy_ = {};
+      return;
     }
-    ::close(fd);
+    if (!file_.opened) return;
+    opened_ = true;
+    identity_.path = path;
+    identity_.file = file_.identity;
   }
   ArchiveFileBytes(const ArchiveFileBytes&) = delete;
   ArchiveFileBytes& operator=(const ArchiveFileBytes&) = delete;
@@ -51,28 +38,17 @@ class ArchiveFileBytes {
   rar_archive_source source() const {
     rar_archive_source source;
     if (!opened_) return source;
-    return rar_source_over(copy_.data(), copy_.size());
+    // What could be read of a file that failed part way, or of a folder,
+    // reads as nothing.
+    return rar_source_over(file_.begin(), size_t(file_.size));
   }
   // The file's identity, or null when it could not be read.
-  const rar_file_identity* identity() const { return identified_ ? &identity_ : nullptr; }
+  const rar_file_identity* identity() const { return opened_ ? &identity_ : nullptr; }
 
  private:
-  // Reads up to the end of the file or the first error, keeping what came
-  // (a folder, for one, reads as nothing).
-  void ReadAll(int fd) {
-    unsigned char chunk[64 * 1024];
-    for (;;) {
-      const ssize_t count = ::read(fd, chunk, sizeof chunk);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return;
-      copy_.insert(copy_.end(), chunk, chunk + count);
-    }
-  }
-
   bool opened_ = false;
-  bool identified_ = false;
+  pellucid::WholeFile file_;
   rar_file_identity identity_;
-  std::vector<unsigned char> copy_;
 };
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "rar/rar_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/file_status.h"
+#include "platform/log_file.h"
+#include "platform/utf.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct LogState {
   bool first_call = true;
   bool enabled = false;
   std::chrono::steady_clock::time_point start_tick;
-  std::string path;
+  std::filesystem::path path;
 };
 
 LogState& Log() {
@@ -29,28 +29,12 @@ LogState& Log() {
   return log;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using LogFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens the log file without following a symbolic link, so a link planted
-// under the log's name cannot redirect our writes.
-LogFile OpenLogFile(const std::string& path, bool truncate) {
-  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
-  int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, truncate ? "w" : "a");
-  if (file == nullptr) ::close(fd);
-  return LogFile(file);
-}
-
-std::string LogFolder() {
+std::filesystem::path LogFolder() {
   const char* folder = std::getenv("PELLUCID_RAR_LOG_DIR");
   if (folder == nullptr || *folder == '\0') return {};
-  struct stat info {};
-  if (::stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return {};
-  return folder;
+  std::filesystem::path path = pellucid::PathFromUtf8(folder);
+  if (pellucid::StatusOf(path, true).type != pellucid::FileType::kFolder) return {};
+  return path;
 }
 
 const char* BaseName(const char* path) {
@@ -69,10 +53,10 @@ void rar_log_start() {
   if (!log.first_call) return;
   log.first_call = false;
   log.start_tick = std::chrono::steady_clock::now();
-  std::string folder = LogFolder();
+  const std::filesystem::path folder = LogFolder();
   if (folder.empty()) return;
-  log.path = folder + "/debug_rar.txt";
-  LogFile file = OpenLogFile(log.path, true);
+  log.path = folder / "debug_rar.txt";
+  pellucid::LogFile file = pellucid::OpenLogFile(log.path, true);
   if (!file) return;
   log.enabled = true;
   std::fputs("Debug log of Hollin's RARFileLib\n~^~~~~~~~~~~~~~~~~~~~~~~~~~~~~^~\n", file.get());
@@ -83,7 +67,7 @@ void rar_log_message(unsigned line, const char* source_file, const char* format,
   LogState& log = Log();
   std::lock_guard<std::mutex> lock(log.mutex);
   if (!log.enabled) return;
-  LogFile file = OpenLogFile(log.path, false);
+  pellucid::LogFile file = pellucid::OpenLogFile(log.path, false);
   if (!file) return;
   auto elapsed = std::chrono::steady_clock::now() - log.start_tick;
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();

@@ -7,13 +7,6 @@
 #include "rar/rar_archive.h"
 #include "rar/rar_member_name.h"
 
-bool rar_file_identity::operator==(const rar_file_identity& other) const {
-  return path == other.path && device == other.device && inode == other.inode &&
-         size == other.size && modified.tv_sec == other.modified.tv_sec &&
-         modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-         changed.tv_nsec == other.changed.tv_nsec;
-}
-
 void rar_solid_resume::WindowFree::operator()(uint8_t* window) const {
   std::free(window);
 }

@@ -17,23 +17,19 @@
 // an extraction takes out for its run and puts back afterwards.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/input_file.h"
 #include "rar/rar_state.h"
 
 // What tells one archive file from another, or from itself rewritten.
 struct rar_file_identity {
   std::string path;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{}, changed{};
+  pellucid::FileIdentity file;
 
-  bool operator==(const rar_file_identity& other) const;
+  bool operator==(const rar_file_identity& other) const = default;
 };
 
 class rar_solid_resume {

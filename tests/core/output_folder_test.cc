@@ -1,5 +1,7 @@
 #include "core/output_folder.h"
 
+#include "platform/last_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -80,16 +82,21 @@ TEST_F(OutputFolderTest, CreatesEveryMissingFolderOfTheChain) {
 
 TEST_F(OutputFolderTest, FailureReturnsTheErrorOfTheStepThatFailed) {
   std::ofstream(dir_.path() / "file") << "x";
-  const std::pair<std::filesystem::path, int> cases[] = {
-      {"relative/out", ENOTDIR},               // not a folder path at all
-      {dir_.path() / "ctl\x01", ENOTDIR},      // nor is one with a control character
-      {dir_.path() / "file", EEXIST},          // a file has the folder's name
-      {dir_.path() / "file" / "sub", EEXIST},  // ... or the name of one above it
+  const std::pair<std::filesystem::path, ErrorReason> invalid_or_taken[] = {
+      {"relative/out", ErrorReason::kOther},               // not a folder path at all
+      {dir_.path() / "ctl\x01", ErrorReason::kOther},      // nor is one with a control character
+      {dir_.path() / "file", ErrorReason::kNameTaken},     // a file has the folder's name
+      {dir_.path() / "file" / "sub", ErrorReason::kNameTaken},  // ... or the name of one above it
   };
-  for (const auto& [path, expected] : cases) {
+  for (const auto& [path, reason] : invalid_or_taken) {
     const std::error_code error = CreateOutputFolder(path);
-    EXPECT_EQ(error.value(), expected) << path;
-    EXPECT_EQ(error.category(), std::generic_category()) << path;
+    if (reason == ErrorReason::kOther) {
+      EXPECT_EQ(error.value(), InvalidFolderNameErrorNumber()) << path;
+    } else {
+      EXPECT_EQ(ReasonOfErrorNumber(error.value()), reason) << path;
+    }
+    // The system's own error numbers, as the words for them expect.
+    EXPECT_EQ(error.category(), std::system_category()) << path;
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ctl\x01"));
 }

@@ -139,7 +139,7 @@ TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
 
   outcome = Import(input_ / "missing.exe");
   EXPECT_FALSE(outcome.error.has_value());
-  EXPECT_EQ(outcome.open_error, ENOENT);
+  EXPECT_EQ(outcome.open_error.cause, FileErrorCause::kFileNotFound);
 }
 
 TEST_F(ProjectorImportTest, AnInputOf2GiBOrMoreIsRefusedAsTooLargeWithoutReadingIt) {

@@ -43,7 +43,7 @@ class RarProjectorTest : public ::testing::Test {
 
   FileImage ReadInput() {
     FileImage image;
-    EXPECT_EQ(ReadInputImage(input_, image), 0);
+    EXPECT_FALSE(ReadInputImage(input_, image));
     return image;
   }
 

@@ -1,23 +1,30 @@
-// pellucid-cli: lists and extracts the movies of Flash projector executables.
+#include "cli/run_cli.h"
+
 #include <iostream>
 
 #include "cli/extract_command.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/list_command.h"
 #include "cli/options.h"
+#include "cli/wildcards.h"
+#include "platform/console.h"
 
 #ifndef PELLUCID_VERSION
 #define PELLUCID_VERSION "unknown"
 #endif
 
-int main(int argc, char** argv) {
-  using namespace pellucid::cli;
+namespace pellucid::cli {
+
+int RunCli(int argc, char** argv) {
+  PrepareStandardStreams();
   std::string error;
-  const auto options = ParseOptions(argc, argv, error);
+  auto options = ParseOptions(argc, argv, error);
   if (!options) {
     std::cerr << "pellucid-cli: " << error << "\n" << UsageText();
     return 2;
   }
+  // Where the shell left "*.exe" as it was typed, the program expands it.
+  if (!ShellExpandsWildcards()) options->inputs = ExpandWildcards(options->inputs);
   switch (options->command) {
     case Command::kHelp:
       std::cout << UsageText();
@@ -34,3 +41,5 @@ int main(int argc, char** argv) {
   }
   return 2;
 }
+
+}  // namespace pellucid::cli

@@ -1,0 +1,98 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_status_posix.h"
+#include "platform/input_file.h"
+
+namespace pellucid {
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(other.handle_),
+      type_(other.type_),
+      identity_(other.identity_),
+      path_(std::move(other.path_)) {
+  other.handle_ = kClosed;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    type_ = other.type_;
+    identity_ = other.identity_;
+    path_ = std::move(other.path_);
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error) {
+  InputFile file;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = LastSystemError(path);
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = LastSystemError(path);
+    ::close(fd);
+    return file;
+  }
+  file.handle_ = fd;
+  file.type_ = FileTypeOfMode(info.st_mode);
+  file.identity_ = IdentityOfStat(info);
+  file.path_ = path;
+  return file;
+}
+
+size_t InputFile::Read(std::span<uint8_t> out, SystemError& error) {
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::read(int(handle_), out.data() + done, out.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = LastSystemError(path_);
+      break;
+    }
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out, SystemError& error) {
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got =
+        ::pread(int(handle_), out.data() + done, out.size() - done, off_t(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = LastSystemError(path_);
+      break;
+    }
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+bool InputFile::WaitForData(SystemError& error) {
+  const int flags = ::fcntl(int(handle_), F_GETFL);
+  if (flags < 0 || ::fcntl(int(handle_), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = LastSystemError(path_);
+    return false;
+  }
+  return true;
+}
+
+void InputFile::Close() {
+  if (handle_ != kClosed) ::close(int(handle_));
+  handle_ = kClosed;
+}
+
+}  // namespace pellucid
