@@ -84,6 +84,7 @@ ensure_source_indexes() {
 source_version() {
   local package=$1 pinned=$2 available newest
   available=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p')
+  [ -n "$available" ] || die "the source indexes have no $package"
   if grep -qxF "$pinned" <<<"$available"; then
     echo "$pinned"
     return
@@ -139,23 +140,27 @@ cmake_build() {
   fi
 }
 
+# Stamps name the pinned version, so a library built needs no look-up in
+# the archive (nor the network) to be skipped.
 build_liblzma() {
   local version source
+  is_built liblzma "$xz_version" && return
+  ensure_source_indexes
   version=$(source_version xz-utils "$xz_version")
-  is_built liblzma "$version" && return
   source=$(fetch_source xz-utils "$version")
   # Only the library: xz's programs are not needed.
   cmake_build liblzma "$source" liblzma liblzma_Development liblzma_Runtime --
-  mark_built liblzma "$version"
+  mark_built liblzma "$xz_version"
 }
 
 build_pugixml() {
   local version source
+  is_built pugixml "$pugixml_version" && return
+  ensure_source_indexes
   version=$(source_version pugixml "$pugixml_version")
-  is_built pugixml "$version" && return
   source=$(fetch_source pugixml "$version")
   cmake_build pugixml "$source" -- -DPUGIXML_BUILD_TESTS=OFF
-  mark_built pugixml "$version"
+  mark_built pugixml "$pugixml_version"
 }
 
 build_googletest() {
@@ -170,7 +175,6 @@ build_googletest() {
 
 check_tools
 mkdir -p "$deps"
-step "source indexes" ensure_source_indexes
 step "liblzma" build_liblzma
 step "pugixml" build_pugixml
 step "GoogleTest" build_googletest
