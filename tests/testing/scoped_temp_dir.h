@@ -1,11 +1,14 @@
 // Test helper: a fresh folder that replaces the system's temporary folder
-// (TMPDIR) for the lifetime of the object, so tests can see exactly which
-// temporary files the code under test leaves behind.
+// (TMPDIR on POSIX, TMP and TEMP on Windows) for the lifetime of the
+// object, so tests can see exactly which temporary files the code under
+// test leaves behind.
 #pragma once
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,17 +17,21 @@ namespace pellucid::testing {
 class ScopedTempDir {
  public:
   ScopedTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pellucid-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    if (const char* old = std::getenv("TMPDIR")) old_tmpdir_ = old, had_tmpdir_ = true;
-    ::setenv("TMPDIR", path_.c_str(), 1);
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+      path_ = base / ("pellucid-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
+    for (const char* name : kVariables) {
+      if (const char* old = std::getenv(name)) saved_.push_back({name, old});
+      else saved_.push_back({name, std::nullopt});
+      SetVariable(name, path_.string().c_str());
+    }
   }
   ~ScopedTempDir() {
-    if (had_tmpdir_) {
-      ::setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
+    for (const auto& [name, value] : saved_) {
+      if (value) SetVariable(name, value->c_str());
+      else UnsetVariable(name);
     }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -44,9 +51,18 @@ class ScopedTempDir {
   }
 
  private:
+#ifdef _WIN32
+  static constexpr const char* kVariables[] = {"TMP", "TEMP"};
+  static void SetVariable(const char* name, const char* value) { _putenv_s(name, value); }
+  static void UnsetVariable(const char* name) { _putenv_s(name, ""); }
+#else
+  static constexpr const char* kVariables[] = {"TMPDIR"};
+  static void SetVariable(const char* name, const char* value) { ::setenv(name, value, 1); }
+  static void UnsetVariable(const char* name) { ::unsetenv(name); }
+#endif
+
   std::filesystem::path path_;
-  std::string old_tmpdir_;
-  bool had_tmpdir_ = false;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace pellucid::testing
