@@ -3,10 +3,12 @@
 // folder that fills up.
 #include "core/projector_import.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -56,6 +58,7 @@ std::vector<uint8_t> RarProjector() {
   return projector.bytes();
 }
 
+#ifndef _WIN32
 // Feeds `bytes` through a pipe, as a shell's "<(cat file)" does: the import
 // opens the pipe by its /dev/fd name while a writer fills it.
 ImportResult ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& list) {
@@ -75,6 +78,7 @@ ImportResult ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& lis
   list = std::move(result.movies);
   return result;
 }
+#endif
 
 class ProjectorImportTest : public ::testing::Test {
  protected:
@@ -96,6 +100,8 @@ class ProjectorImportTest : public ::testing::Test {
   MovieList list_;
 };
 
+// Pipes and FIFOs are named by path on POSIX systems only.
+#ifndef _WIN32
 TEST_F(ProjectorImportTest, PipesAreReadToTheirEndForBothKindsOfProjector) {
   ImportResult outcome = ImportThroughPipe(PlainProjector(), list_);
   EXPECT_TRUE(outcome.complete());
@@ -124,6 +130,8 @@ TEST_F(ProjectorImportTest, FifoWithoutWriterEndsAtOnce) {
   EXPECT_TRUE(list_.empty());
 }
 
+#endif
+
 TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
   std::filesystem::create_directory(input_);
   ImportResult outcome = Import(input_);
@@ -132,10 +140,12 @@ TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
   EXPECT_EQ(outcome.error->cause(), FileErrorCause::kAccessDenied);
   EXPECT_EQ(outcome.error->detail(), "is a folder");
 
+#ifndef _WIN32
   outcome = Import("/dev/null");
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_TRUE(outcome.not_regular_file);
   EXPECT_EQ(outcome.error->detail(), "not a regular file (a character device)");
+#endif
 
   outcome = Import(input_ / "missing.exe");
   EXPECT_FALSE(outcome.error.has_value());
@@ -152,6 +162,7 @@ TEST_F(ProjectorImportTest, AnInputOf2GiBOrMoreIsRefusedAsTooLargeWithoutReading
 }
 
 TEST_F(ProjectorImportTest, FailedMovieWriteEndsTheImportWithItsCause) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   SwfMovieSpec big;
   big.frame = {0, 4000, 0, 3000};
   big.tags.assign(256 * 1024, 0x5A);

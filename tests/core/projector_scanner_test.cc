@@ -222,6 +222,7 @@ TEST_F(ProjectorScannerTest, TempNamesSkipLeftoversAndClearingRemovesAllFiles) {
 }
 
 TEST_F(ProjectorScannerTest, FailingTempWriteRaisesFileErrorAndKeepsEarlierRecords) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   ProjectorBuilder projector;
   projector.Append(BuildSwfMovie(Movie("FWS")));
   auto big = Movie("FWS");
@@ -298,6 +299,7 @@ TEST_P(RecompressionWorkersTest, ListAndTempFilesAreThoseOfWritingInTurn) {
 }
 
 TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWould) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   const ProjectorBuilder projector = ManyCompressedMovies(40, 20);
   projector.WriteTo(input_);
   MovieList list;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/testing/environment.h"
+
 namespace pellucid::testing {
 
 class ScopedTempDir {
@@ -25,13 +27,12 @@ class ScopedTempDir {
     for (const char* name : kVariables) {
       if (const char* old = std::getenv(name)) saved_.push_back({name, old});
       else saved_.push_back({name, std::nullopt});
-      SetVariable(name, path_.string().c_str());
+      SetEnvironmentVariable(name, path_.string());
     }
   }
   ~ScopedTempDir() {
     for (const auto& [name, value] : saved_) {
-      if (value) SetVariable(name, value->c_str());
-      else UnsetVariable(name);
+      SetEnvironmentVariable(name, value);
     }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -53,12 +54,8 @@ class ScopedTempDir {
  private:
 #ifdef _WIN32
   static constexpr const char* kVariables[] = {"TMP", "TEMP"};
-  static void SetVariable(const char* name, const char* value) { _putenv_s(name, value); }
-  static void UnsetVariable(const char* name) { _putenv_s(name, ""); }
 #else
   static constexpr const char* kVariables[] = {"TMPDIR"};
-  static void SetVariable(const char* name, const char* value) { ::setenv(name, value, 1); }
-  static void UnsetVariable(const char* name) { ::unsetenv(name); }
 #endif
 
   std::filesystem::path path_;
