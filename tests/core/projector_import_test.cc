@@ -27,6 +27,7 @@
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
+#include "tests/testing/projector_scan_test.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
@@ -183,14 +184,6 @@ TEST_F(ProjectorImportTest, FailedMovieWriteEndsTheImportWithItsCause) {
   EXPECT_TRUE(list_.empty());
 }
 
-FileImage ImageOf(const std::vector<uint8_t>& bytes) {
-  FileImage image;
-  image.bytes.reset(new uint8_t[bytes.size()]);
-  std::copy(bytes.begin(), bytes.end(), image.bytes.get());
-  image.size = static_cast<uint32_t>(bytes.size());
-  return image;
-}
-
 TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
   struct Case {
     const char* name;
@@ -215,7 +208,7 @@ TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
       {"written, archive", packed.bytes(), ImportBudget(1, 1u << 30), BudgetLimit::kWritten},
   };
   for (auto& [name, input, budget, reached] : cases) {
-    const FileImage image = ImageOf(input);
+    const FileImage image = testing::ImageOf(input);
     std::vector<ImportNote> notes;
     if (IsRarPackaged(image)) {
       ScanRarImage(image, list_, budget, ImportOptions(), notes);
