@@ -30,17 +30,9 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 
 MessageAnswer QtMessageBoxes::Show(std::u16string_view text, MessageButtons buttons,
                                    MessageIcon icon) {
-  const QString message = FromUtf16(text);
-  if (QThread::currentThread() == qApp->thread()) return ShowHere(message, buttons, icon);
-  MessageAnswer answer = MessageAnswer::kNo;
-  QMetaObject::invokeMethod(
-      qApp, [&] { answer = ShowHere(message, buttons, icon); }, Qt::BlockingQueuedConnection);
-  return answer;
-}
-
-MessageAnswer QtMessageBoxes::ShowHere(const QString& text, MessageButtons buttons,
-                                       MessageIcon icon) {
-  QMessageBox box(ToQtIcon(icon), caption_, text, QMessageBox::NoButton, owner_.data());
+  Q_ASSERT_X(QThread::currentThread() == qApp->thread(), "QtMessageBoxes::Show",
+             "message boxes are shown on the user-interface thread only");
+  QMessageBox box(ToQtIcon(icon), caption_, FromUtf16(text), QMessageBox::NoButton, owner_.data());
   if (buttons == MessageButtons::kYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

@@ -1,6 +1,6 @@
 // Message boxes shown with Qt: captioned with the application name, owned by
-// the main window. A box asked for from a worker thread is shown on the
-// user-interface thread while the worker waits for the answer.
+// the main window. Only the user-interface thread shows them; a debug build
+// stops any other caller with an assertion.
 #pragma once
 
 #include <QPointer>
@@ -22,9 +22,6 @@ class QtMessageBoxes final : public pellucid::MessageBoxes {
                                pellucid::MessageIcon icon) override;
 
  private:
-  pellucid::MessageAnswer ShowHere(const QString& text, pellucid::MessageButtons buttons,
-                                   pellucid::MessageIcon icon);
-
   QString caption_;
   QPointer<QWidget> owner_;
 };

@@ -40,11 +40,11 @@ void CQuilletApp::FixSettingsAndName() {
   settings_location_ = ProgramSettingsLocation();
   pellucid::SetLangCatalogSource(
       pellucid::LangCatalogSource::ForRunningProgram(settings_location_));
-  m_strAppName = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));
+  const QString name = FromUtf16(pellucid::TranslateText(pellucid::builtin::kApplicationName));
   // No application display name: the toolkit would append it to every
   // window's caption, and the main window's caption is its own.
   UseToolkitTranslation(FromUtf16(pellucid::GetLangCatalog().LocaleName()));
-  boxes_ = std::make_unique<QtMessageBoxes>(m_strAppName);
+  boxes_ = std::make_unique<QtMessageBoxes>(name);
   pellucid::SetMessageBoxes(boxes_.get());
 }
 

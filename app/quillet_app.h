@@ -5,7 +5,6 @@
 // main window until it ends.
 #pragma once
 
-#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +26,11 @@ class CQuilletApp {
   // returns the exit code. Needs a QApplication.
   int InitInstance(const std::vector<std::string>& arguments);
 
-  // Steps of InitInstance, apart for tests: settings location and
-  // application name, then the main window.
+  // The first step of InitInstance: the settings location, and the
+  // application name in the chosen language as the message boxes' caption.
   void FixSettingsAndName();
-  const QString& application_name() const { return m_strAppName; }
 
  private:
-  QString m_strAppName;
   pellucid::SettingsLocation settings_location_;
   std::unique_ptr<QtMessageBoxes> boxes_;
 };

@@ -64,8 +64,6 @@ class CQuilletDlg {
   // The user chose language `index` of those offered (0: the built-in
   // texts): the choice is saved and the window speaks it at once.
   void OnLanguageChosen(int index);
-  // Enter: nothing happens.
-  void OnOK() {}
   // The close box, Esc and the window manager all come here: the movie list
   // is cleared, deleting the temporary files. False while an import runs:
   // the window then ends (QuilletView::EndWindow) as soon as it has finished.

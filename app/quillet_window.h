@@ -21,7 +21,6 @@ class CExListBox;
 class CShockwaveflash1;
 class QAction;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QCheckBox;
@@ -106,7 +105,6 @@ class QuilletWindow final : public QDialog, public pellucid::QuilletView {
 
  private:
   void BuildControls();
-  QLayout* BuildFacts();
   void UpdateEnabledStates();
   void SaveGeometry();
 

@@ -1,4 +1,5 @@
 #include "core/movie_labels.h"
+
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -31,7 +32,8 @@ std::string WithoutControlCharacters(std::string name) {
 }
 
 std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path) {
-  return path.parent_path() / WithoutControlCharacters(PathWithoutExtension(path).filename());
+  return path.parent_path() /
+         PathFromUtf8(WithoutControlCharacters(PathToUtf8(PathWithoutExtension(path).filename())));
 }
 
 std::string MovieLabel(const std::string& base_name, size_t index) {

@@ -83,12 +83,6 @@ ImportResult ImportProjector(const std::filesystem::path& path, const ImportOpti
   return result;
 }
 
-ImportResult ImportProjectorImage(const FileImage& image, const ImportOptions& options) {
-  ImportResult result;
-  ScanReadImage(image, options, result);
-  return result;
-}
-
 std::string DescribeBudgetStop(const BudgetStop& stop) {
   const uint64_t mib = stop.limit_bytes >> 20;
   const std::string what = stop.limit == BudgetLimit::kWritten

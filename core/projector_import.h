@@ -68,12 +68,6 @@ struct ImportResult {
 // says what happened. Only allocation failures propagate (std::bad_alloc).
 ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options);
 
-struct FileImage;
-
-// The same import of an input already read into memory (`from_stream`,
-// `open_error` and `not_regular_file` stay unset).
-ImportResult ImportProjectorImage(const FileImage& image, const ImportOptions& options);
-
 // A plain-language English sentence for a budget stop, for logs and the
 // command line.
 std::string DescribeBudgetStop(const BudgetStop& stop);

@@ -56,11 +56,11 @@ void ScanLzmaCandidates(const FileImage& image, const std::vector<uint32_t>& off
 }  // namespace
 
 void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget,
-                        const ImportOptions& options) {
+                        const ImportOptions& options, const SearchOptions& search) {
   // One pass finds every kind; every "FWS" candidate is then read before any
   // "CWS" one, and those before any "ZWS" one, so the list holds the
   // uncompressed movies first. The trailer's movie comes last.
-  const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FCZ");
+  const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FCZ", search);
   // Compressed movies are recompressed on worker threads while the scan
   // goes on; the writer is done with the image before the image goes.
   const size_t first_record = list.size();

@@ -7,6 +7,7 @@
 #include "core/import_budget.h"
 #include "core/import_options.h"
 #include "core/movie_list.h"
+#include "core/signature_search.h"
 
 namespace pellucid {
 
@@ -20,8 +21,8 @@ struct FileImage;
 // movies stored inside other movies are found too. Stops adding movies once
 // `budget` is exhausted (the caller can ask it why). File errors (writing a
 // temporary movie) and allocation failures propagate; the records appended
-// before stay in the list.
+// before stay in the list. `search` is how the signatures are searched for.
 void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget,
-                        const ImportOptions& options);
+                        const ImportOptions& options, const SearchOptions& search = {});
 
 }  // namespace pellucid

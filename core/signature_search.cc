@@ -14,11 +14,8 @@
 namespace pellucid {
 namespace {
 
-SearchWorkObserver work_observer = nullptr;
-bool wide_blocks_allowed = true;
-
-void ReportWork(size_t bytes) {
-  if (work_observer != nullptr) work_observer(bytes);
+void ReportWork(const SearchOptions& options, size_t bytes) {
+  if (options.on_work) options.on_work(bytes);
 }
 
 // Setting bit 5 folds an ASCII letter to lower case; for a letter, only its
@@ -27,9 +24,10 @@ inline bool SameLetter(uint8_t byte, uint8_t lower) {
   return (byte | 0x20) == lower;
 }
 
-const uint8_t* Next(const uint8_t* from, const uint8_t* end, uint8_t value) {
+const uint8_t* Next(const uint8_t* from, const uint8_t* end, uint8_t value,
+                    const SearchOptions& options) {
   if (from >= end) return end;
-  ReportWork(static_cast<size_t>(end - from));
+  ReportWork(options, static_cast<size_t>(end - from));
   const void* found = std::memchr(from, value, static_cast<size_t>(end - from));
   return found ? static_cast<const uint8_t*>(found) : end;
 }
@@ -123,7 +121,8 @@ bool HasAvx2() {
 
 }  // namespace
 
-const uint8_t* FindSignature(const uint8_t* from, const char* signature, const uint8_t* end) {
+const uint8_t* FindSignature(const uint8_t* from, const char* signature, const uint8_t* end,
+                             const SearchOptions& options) {
   if (from == nullptr || end - from < 3) return nullptr;
   const auto upper = static_cast<uint8_t>(signature[0]);
   const uint8_t lower = upper | 0x20;
@@ -131,45 +130,38 @@ const uint8_t* FindSignature(const uint8_t* from, const char* signature, const u
   const uint8_t third = static_cast<uint8_t>(signature[2]) | 0x20;
   const uint8_t* last_start = end - 2;  // a match must leave room for three bytes
   // memchr for each case of the first letter; the nearer hit is the candidate.
-  const uint8_t* next_upper = Next(from, last_start, upper);
-  const uint8_t* next_lower = Next(from, last_start, lower);
+  const uint8_t* next_upper = Next(from, last_start, upper, options);
+  const uint8_t* next_lower = Next(from, last_start, lower, options);
   while (next_upper < last_start || next_lower < last_start) {
     const bool upper_first = next_upper < next_lower;
     const uint8_t* p = upper_first ? next_upper : next_lower;
     if (SameLetter(p[1], second) && SameLetter(p[2], third)) return p;
     if (upper_first) {
-      next_upper = Next(p + 1, last_start, upper);
+      next_upper = Next(p + 1, last_start, upper, options);
     } else {
-      next_lower = Next(p + 1, last_start, lower);
+      next_lower = Next(p + 1, last_start, lower, options);
     }
   }
   return nullptr;
 }
 
 std::vector<std::vector<uint32_t>> FindSignatureCandidates(const uint8_t* begin, const uint8_t* end,
-                                                           std::string_view first_letters) {
+                                                           std::string_view first_letters,
+                                                           const SearchOptions& options) {
   std::vector<std::vector<uint32_t>> found(first_letters.size());
   if (begin == nullptr || end - begin < 3) return found;
   const auto size = static_cast<size_t>(end - begin);
-  ReportWork(size);
+  ReportWork(options, size);
   const LetterTable letters = MakeLetterTable(first_letters);
   const size_t last_start = size - 2;  // a signature needs three bytes
   size_t done = 0;
 #if defined(PELLUCID_HAVE_AVX2_PATH)
-  if (wide_blocks_allowed && HasAvx2())
+  if (options.wide_blocks && HasAvx2())
     done = CollectWideBlocks(begin, 0, last_start, letters, found);
 #endif
   done = CollectBlocks(begin, done, last_start, letters, found);
   CollectPlain(begin, done, last_start, letters, found);
   return found;
-}
-
-void SetSearchWorkObserverForTesting(SearchWorkObserver observer) {
-  work_observer = observer;
-}
-
-void AllowWideSearchBlocksForTesting(bool allowed) {
-  wide_blocks_allowed = allowed;
 }
 
 }  // namespace pellucid

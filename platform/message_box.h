@@ -1,5 +1,6 @@
 // Modal message boxes, as an interface: the desktop shell shows them with its
-// toolkit (caption = the application name); tests record them.
+// toolkit (caption = the application name), on its user-interface thread
+// only; tests record them.
 #pragma once
 
 #include <string_view>

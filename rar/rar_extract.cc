@@ -9,6 +9,7 @@
 #include "rar/rar_member.h"
 #include "rar/rar_member_name.h"
 #include "rar/rar_operation.h"
+#include "rar/rar_output.h"
 #include "rar/rar_reader.h"
 #include "rar/rar_solid_resume.h"
 #include "rar/rar_state.h"

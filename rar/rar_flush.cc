@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "rar/rar_log.h"
-#include "rar/rar_member.h"
+#include "rar/rar_output.h"
 #include "rar/rar_unpack.h"
 
 namespace {

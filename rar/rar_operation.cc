@@ -6,7 +6,7 @@
 
 #include "rar/rar_archive.h"
 #include "rar/rar_log.h"
-#include "rar/rar_member.h"
+#include "rar/rar_output.h"
 #include "rar/rar_unpack.h"
 
 std::unique_ptr<rar_reader_state> rar_new_state() {

@@ -25,7 +25,7 @@
 #include "rar/rar_constants.h"
 #include "rar/rar_log.h"
 #include "rar/rar_lz_match.h"
-#include "rar/rar_member.h"
+#include "rar/rar_output.h"
 #include "rar/rar_unpack.h"
 
 namespace {

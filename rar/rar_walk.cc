@@ -7,6 +7,7 @@
 #include "rar/rar_log.h"
 #include "rar/rar_member.h"
 #include "rar/rar_operation.h"
+#include "rar/rar_output.h"
 #include "rar/rar_reader.h"
 #include "rar/rar_state.h"
 

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project.
-# Usage: scripts/build.sh release|sanitize [cmake target...]
+# Usage: scripts/build.sh release|sanitize|windows [cmake target...]
+#
+# windows: cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake) after
+# scripts/windows-deps.sh has built its libraries; no desktop program, no
+# benchmarks; the tests run under Wine. PELLUCID_WINDOWS_LAYERS (a CMake
+# list) builds fewer folders.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-flavour=${1:?release or sanitize}; shift
+flavour=${1:?release, sanitize or windows}; shift
 case "$flavour" in
   release)  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   sanitize) options=(-DCMAKE_BUILD_TYPE=Debug -DPELLUCID_SANITIZE=ON -DPELLUCID_BUILD_BENCH=OFF) ;;
+  windows)
+    "$root/scripts/windows-deps.sh"
+    options=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+             -DPELLUCID_WINDOWS_DEPS="$root/build/windows-deps/prefix"
+             -DCMAKE_BUILD_TYPE=Release
+             "-DPELLUCID_LAYERS=${PELLUCID_WINDOWS_LAYERS:-platform;rar;lang;core;sample;cli;Languages}"
+             -DPELLUCID_BUILD_TESTS=ON -DPELLUCID_BUILD_BENCH=OFF -DPELLUCID_BUILD_PREVIEW=OFF) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 build="$root/build/$flavour"

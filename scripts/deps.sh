@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 # As root it installs them; otherwise it prints the one command to run.
-# Usage: scripts/deps.sh [extra-package...]
+# Usage: scripts/deps.sh [windows] [extra-package...]
+#   windows: also what the Windows build needs (scripts/build.sh windows):
+#   the mingw-w64 cross compiler, zlib built for it, the sources of
+#   GoogleTest, dpkg-source for the other libraries' Debian sources
+#   (scripts/windows-deps.sh) and Wine to run the tests.
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpugixml-dev libssl-dev liblzma-dev qt6-webengine-dev
-          qt6-base-dev libxcb1-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth "$@")
+          qt6-base-dev libxcb1-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth)
+if [ "${1:-}" = windows ]; then
+  shift
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev wine64)
+fi
+packages+=("$@")
 # The preview player's files come from the npm registry. A Node.js installed
 # outside Debian's packages brings its own npm (Debian's would conflict).
 if ! command -v npm >/dev/null; then

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build, then one under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# Builds and runs every test three times: a normal build, one under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the Windows build
+# (cross-built with mingw-w64, run under Wine).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" windows
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The desktop program's widget tests need no display.
 export QT_QPA_PLATFORM=offscreen
-for flavour in release sanitize; do
+for flavour in release sanitize windows; do
   echo "== $flavour build ==" >&2
   "$root/scripts/build.sh" "$flavour"
   (cd "$root/build/$flavour" && ctest --output-on-failure -j "$(nproc)" --timeout 600)

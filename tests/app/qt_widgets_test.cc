@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -26,6 +28,7 @@
 #include "app/ex_list_box.h"
 #include "app/folder_dialog.h"
 #include "app/play_at_start.h"
+#include "app/qt_message_boxes.h"
 #include "app/qt_text.h"
 #include "app/quillet_window.h"
 #include "app/widget_window.h"
@@ -556,6 +559,21 @@ TEST_F(MainWindowTest, CloseDuringAnImportCancelsItAndTheWindowGoesAtOnce) {
     }
     EXPECT_TRUE(temp_.Entries().empty());
   }
+}
+
+// --- QtMessageBoxes
+
+// A box asked for on another thread than the interface's stops a debug
+// build at once, rather than racing the interface.
+TEST(QtMessageBoxesDeathTest, ABoxAskedForOffTheInterfaceThreadStopsADebugBuild) {
+#if defined(QT_NO_DEBUG)
+  GTEST_SKIP() << "the check is made in debug builds only";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  QtMessageBoxes boxes(QStringLiteral("Pellucid"));
+  const auto show = [&boxes] { boxes.Show(u"text", MessageButtons::kOk, MessageIcon::kWarning); };
+  EXPECT_DEATH(std::thread(show).join(), "user-interface thread only");
+#endif
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // folder that fills up.
 #include "core/projector_import.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +27,7 @@
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
+#include "tests/testing/projector_scan_test.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
@@ -56,6 +59,7 @@ std::vector<uint8_t> RarProjector() {
   return projector.bytes();
 }
 
+#ifndef _WIN32
 // Feeds `bytes` through a pipe, as a shell's "<(cat file)" does: the import
 // opens the pipe by its /dev/fd name while a writer fills it.
 ImportResult ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& list) {
@@ -75,6 +79,7 @@ ImportResult ImportThroughPipe(const std::vector<uint8_t>& bytes, MovieList& lis
   list = std::move(result.movies);
   return result;
 }
+#endif
 
 class ProjectorImportTest : public ::testing::Test {
  protected:
@@ -96,6 +101,8 @@ class ProjectorImportTest : public ::testing::Test {
   MovieList list_;
 };
 
+// Pipes and FIFOs are named by path on POSIX systems only.
+#ifndef _WIN32
 TEST_F(ProjectorImportTest, PipesAreReadToTheirEndForBothKindsOfProjector) {
   ImportResult outcome = ImportThroughPipe(PlainProjector(), list_);
   EXPECT_TRUE(outcome.complete());
@@ -124,6 +131,8 @@ TEST_F(ProjectorImportTest, FifoWithoutWriterEndsAtOnce) {
   EXPECT_TRUE(list_.empty());
 }
 
+#endif
+
 TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
   std::filesystem::create_directory(input_);
   ImportResult outcome = Import(input_);
@@ -132,10 +141,12 @@ TEST_F(ProjectorImportTest, FoldersAndDevicesAreRefusedWithTheirCause) {
   EXPECT_EQ(outcome.error->cause(), FileErrorCause::kAccessDenied);
   EXPECT_EQ(outcome.error->detail(), "is a folder");
 
+#ifndef _WIN32
   outcome = Import("/dev/null");
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_TRUE(outcome.not_regular_file);
   EXPECT_EQ(outcome.error->detail(), "not a regular file (a character device)");
+#endif
 
   outcome = Import(input_ / "missing.exe");
   EXPECT_FALSE(outcome.error.has_value());
@@ -152,6 +163,7 @@ TEST_F(ProjectorImportTest, AnInputOf2GiBOrMoreIsRefusedAsTooLargeWithoutReading
 }
 
 TEST_F(ProjectorImportTest, FailedMovieWriteEndsTheImportWithItsCause) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   SwfMovieSpec big;
   big.frame = {0, 4000, 0, 3000};
   big.tags.assign(256 * 1024, 0x5A);
@@ -170,14 +182,6 @@ TEST_F(ProjectorImportTest, FailedMovieWriteEndsTheImportWithItsCause) {
   EXPECT_EQ(outcome.error->path().extension(), ".swf");
   EXPECT_EQ(outcome.error->detail(), std::strerror(EFBIG));
   EXPECT_TRUE(list_.empty());
-}
-
-FileImage ImageOf(const std::vector<uint8_t>& bytes) {
-  FileImage image;
-  image.bytes.reset(new uint8_t[bytes.size()]);
-  std::copy(bytes.begin(), bytes.end(), image.bytes.get());
-  image.size = static_cast<uint32_t>(bytes.size());
-  return image;
 }
 
 TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
@@ -204,7 +208,7 @@ TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
       {"written, archive", packed.bytes(), ImportBudget(1, 1u << 30), BudgetLimit::kWritten},
   };
   for (auto& [name, input, budget, reached] : cases) {
-    const FileImage image = ImageOf(input);
+    const FileImage image = testing::ImageOf(input);
     std::vector<ImportNote> notes;
     if (IsRarPackaged(image)) {
       ScanRarImage(image, list_, budget, ImportOptions(), notes);

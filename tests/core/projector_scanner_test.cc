@@ -59,15 +59,9 @@ TEST_F(ProjectorScannerTest, ListsPlainMoviesFirstThenCompressedOnesInFileOrder)
   list.clear();
 }
 
-// Thrown by the work observer once a scan has read more than its budget, so
-// a search whose cost grows faster than its input fails at once.
+// Thrown by the search's work report once a scan has read more than its
+// budget, so a search whose cost grows faster than its input fails at once.
 struct SearchBudgetExceeded {};
-size_t search_budget = 0;
-
-void SpendSearchBudget(size_t bytes) {
-  if (bytes > search_budget) throw SearchBudgetExceeded{};
-  search_budget -= bytes;
-}
 
 TEST_F(ProjectorScannerTest, DenseSignaturesAreSearchedInTimeLinearInTheInput) {
   constexpr size_t kSize = size_t{4} << 20;
@@ -78,12 +72,16 @@ TEST_F(ProjectorScannerTest, DenseSignaturesAreSearchedInTimeLinearInTheInput) {
       dense.insert(dense.end(), pattern.begin(), pattern.end());
       dense.push_back(0);  // version 0: every candidate is rejected
     }
-    ProjectorBuilder::WriteFile(input_, dense);
-    search_budget = 2 * kSize;
-    SetSearchWorkObserverForTesting(&SpendSearchBudget);
+    const FileImage image = testing::ImageOf(dense);
+    size_t search_budget = 2 * kSize;
+    SearchOptions search;
+    search.on_work = [&search_budget](size_t bytes) {
+      if (bytes > search_budget) throw SearchBudgetExceeded{};
+      search_budget -= bytes;
+    };
     MovieList list;
-    EXPECT_NO_THROW(list = ImportProjector(input_, options_).movies) << pattern;
-    SetSearchWorkObserverForTesting(nullptr);
+    ImportBudget budget = ImportBudget::ForInputSize(image.size);
+    EXPECT_NO_THROW(ScanProjectorImage(image, list, budget, options_, search)) << pattern;
     EXPECT_TRUE(list.empty());
   }
 }
@@ -221,6 +219,7 @@ TEST_F(ProjectorScannerTest, TempNamesSkipLeftoversAndClearingRemovesAllFiles) {
 }
 
 TEST_F(ProjectorScannerTest, FailingTempWriteRaisesFileErrorAndKeepsEarlierRecords) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   ProjectorBuilder projector;
   projector.Append(BuildSwfMovie(Movie("FWS")));
   auto big = Movie("FWS");
@@ -297,6 +296,7 @@ TEST_P(RecompressionWorkersTest, ListAndTempFilesAreThoseOfWritingInTurn) {
 }
 
 TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWould) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   const ProjectorBuilder projector = ManyCompressedMovies(40, 20);
   projector.WriteTo(input_);
   MovieList list;

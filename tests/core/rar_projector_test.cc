@@ -169,6 +169,7 @@ TEST_F(RarProjectorTest, ImportFallsBackToThePlainScanWhenTheArchiveYieldsNothin
 // limit far below the archive's size, which no copy of it could pass, the
 // movie is still found, and only its own file is written.
 TEST_F(RarProjectorTest, ArchiveIsReadInMemoryWithoutATemporaryCopy) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   std::vector<uint8_t> bulk(256 * 1024);
   for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<uint8_t>(i * 7919 >> 5);
   WriteProjector(rar_writer::BuildArchiveFromMembers(
@@ -251,11 +252,13 @@ TEST_F(RarProjectorTest, LongTemporaryFolderPathStillYieldsTheMovies) {
   for (const char letter : {'d', 'e', 'f'}) deep /= std::string(100, letter);
   std::filesystem::create_directories(deep);
   ASSERT_GT(deep.string().size(), 300u);
-  ::setenv("TMPDIR", deep.c_str(), 1);
-  WriteProjector(
-      rar_writer::BuildArchiveFromMembers({{"m.swf", MemberDataWith(Movie("FWS", 6))}}, false));
-  MovieList list = ScanRar();
-  ::setenv("TMPDIR", temp_.path().c_str(), 1);
+  MovieList list;
+  {
+    const testing::ScopedEnvironmentVariable tmpdir(testing::kTemporaryFolderVariable, deep.string());
+    WriteProjector(
+        rar_writer::BuildArchiveFromMembers({{"m.swf", MemberDataWith(Movie("FWS", 6))}}, false));
+    list = ScanRar();
+  }
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].frame_count, 6);
   list.clear();

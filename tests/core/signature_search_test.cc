@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace pellucid {
@@ -38,8 +39,12 @@ std::vector<uint8_t> DenseLetters(size_t size, uint32_t seed) {
 // 16-byte blocks alone.
 class SignatureSearchTest : public ::testing::TestWithParam<bool> {
  protected:
-  SignatureSearchTest() { AllowWideSearchBlocksForTesting(GetParam()); }
-  ~SignatureSearchTest() override { AllowWideSearchBlocksForTesting(true); }
+  std::vector<std::vector<uint32_t>> Candidates(const uint8_t* begin, const uint8_t* end,
+                                                std::string_view first_letters) const {
+    SearchOptions options;
+    options.wide_blocks = GetParam();
+    return FindSignatureCandidates(begin, end, first_letters, options);
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SignatureSearchTest, ::testing::Values(true, false));
@@ -52,14 +57,14 @@ TEST_P(SignatureSearchTest, OnePassFindsWhatTheSearchFromEachCandidateFinds) {
     for (size_t length = 0; length < 200; length += (length < 40 ? 1 : 13)) {
       const uint8_t* begin = buffer.data() + start;
       const uint8_t* end = begin + length;
-      const auto found = FindSignatureCandidates(begin, end, "FCZ");
+      const auto found = Candidates(begin, end, "FCZ");
       ASSERT_EQ(found.size(), 3u);
       EXPECT_EQ(found[0], OneByOne(begin, end, "FWS")) << start << "+" << length;
       EXPECT_EQ(found[1], OneByOne(begin, end, "CWS")) << start << "+" << length;
       EXPECT_EQ(found[2], OneByOne(begin, end, "ZWS")) << start << "+" << length;
     }
   }
-  const auto whole = FindSignatureCandidates(buffer.data(), buffer.data() + buffer.size(), "CF");
+  const auto whole = Candidates(buffer.data(), buffer.data() + buffer.size(), "CF");
   EXPECT_EQ(whole[0], OneByOne(buffer.data(), buffer.data() + buffer.size(), "CWS"));
   EXPECT_EQ(whole[1], OneByOne(buffer.data(), buffer.data() + buffer.size(), "FWS"));
   EXPECT_FALSE(whole[0].empty());
@@ -74,7 +79,7 @@ TEST_P(SignatureSearchTest, NeverReadsPastTheEnd) {
     bytes[size - 1] = 'W';
     const auto exact = std::make_unique<uint8_t[]>(size);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    const auto found = FindSignatureCandidates(exact.get(), exact.get() + size, "F");
+    const auto found = Candidates(exact.get(), exact.get() + size, "F");
     EXPECT_TRUE(found[0].empty()) << size;
   }
 }
@@ -92,7 +97,7 @@ TEST_P(SignatureSearchTest, FindsASignatureExactlyWhenItLiesWhollyInTheRange) {
       const char kSignature[] = "FWS";
       for (size_t i = 0; i < 3 && start + i < bytes.size(); ++i)
         bytes[start + i] = static_cast<uint8_t>(kSignature[i]);
-      const auto found = FindSignatureCandidates(bytes.data(), bytes.data() + size, "F");
+      const auto found = Candidates(bytes.data(), bytes.data() + size, "F");
       const std::vector<uint32_t> expected =
           start + 3 <= size ? std::vector<uint32_t>{static_cast<uint32_t>(start)}
                             : std::vector<uint32_t>{};

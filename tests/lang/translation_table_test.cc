@@ -1,7 +1,9 @@
 #include "lang/translation_table.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "platform/file_error.h"
 #include "tests/lang/test_files.h"
@@ -142,9 +144,14 @@ TEST_F(DataFileTest, MissingFileIsKeptAsTheReasonWithItsPath) {
 }
 
 TEST_F(DataFileTest, OnlyRegularFilesAreRead) {
+  std::vector<std::filesystem::path> paths = {dir_.path()};
+#ifndef _WIN32
   const auto fifo = dir_.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const auto& path : {dir_.path(), fifo, std::filesystem::path("/dev/zero")}) {
+  paths.push_back(fifo);
+  paths.push_back("/dev/zero");
+#endif
+  for (const auto& path : paths) {
     CTranslationTable table(path);
     EXPECT_EQ(table.m_loaded, 0);
     ASSERT_TRUE(table.load_error().has_value());

@@ -19,14 +19,20 @@
 #include "platform/terminal.h"
 #include "platform/utf.h"
 #include "platform/windows_path.h"
-#include "tests/testing/scoped_env.h"
+#include "tests/testing/environment.h"
 #include "tests/testing/scoped_temp_dir.h"
 #include "tests/testing/this_process.h"
 
 namespace pellucid {
 namespace {
 
-using testing::ScopedEnv;
+using ScopedEnv = testing::ScopedEnvironmentVariable;
+
+// The environment helper takes UTF-8.
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 using testing::ScopedTempDir;
 
 // File operations of the test itself, through the same long-path form the
@@ -112,7 +118,7 @@ TEST(WindowsPathsTest, WideNamesSurviveTemporaryFilesCopiesAndSettings) {
   ScopedTempDir dir;
   const std::filesystem::path games = dir.path() / L"\u6e38\u620f";
   MakeFolder(games);
-  ScopedEnv tmp("TMP", games);
+  ScopedEnv tmp("TMP", Utf8(games));
   EXPECT_EQ(TemporaryFolder(), games);
 
   CreatedTempFile temp = CreateTempFile("~tmp", "swf");
@@ -139,7 +145,7 @@ TEST(WindowsPathsTest, PathsLongerThanMaxPathWork) {
   ScopedTempDir dir;
   const std::filesystem::path longest_temp = FolderOfLength(dir.path(), MAX_PATH - 2);
   {
-    ScopedEnv tmp("TMP", longest_temp);
+    ScopedEnv tmp("TMP", Utf8(longest_temp));
     ASSERT_EQ(TemporaryFolder(), longest_temp);
     WriteTestFile(longest_temp / "~tmp0.swf", "left over");
     EXPECT_EQ(MakeTempFileName("~tmp", "swf"), longest_temp / "~tmp1.swf");
@@ -164,7 +170,7 @@ TEST(WindowsPathsTest, PathsLongerThanMaxPathWork) {
     EXPECT_EQ(Entries(folder), (std::vector<std::wstring>{L"copy.swf", L"new"}));
   }
   MakeFolder(dir.path() / "longer");
-  ScopedEnv tmp("TMP", FolderOfLength(dir.path() / "longer", MAX_PATH + 10));
+  ScopedEnv tmp("TMP", Utf8(FolderOfLength(dir.path() / "longer", MAX_PATH + 10)));
   EXPECT_EQ(TemporaryFolder(), GetModuleFolder());
 }
 
@@ -241,7 +247,7 @@ TEST(WindowsPathsTest, TemporaryFolderIsTheSystemsOrElseTheProgramsFolder) {
   };
   ASSERT_FALSE(GetModuleFolder().empty());
   for (const auto& c : cases) {
-    ScopedEnv tmp("TMP", c.tmp);
+    ScopedEnv tmp("TMP", Utf8(c.tmp));
     EXPECT_EQ(TemporaryFolder(), c.expected) << c.tmp;
   }
 }
@@ -270,7 +276,7 @@ TEST(WindowsPathsTest, FailedCreationIsAFileErrorWithTheSystemsText) {
 }
 
 TEST(WindowsPathsTest, SettingsFileLivesUnderAppData) {
-  ScopedEnv appdata("APPDATA", std::filesystem::path(L"C:\\Users\\u\\AppData\\Roaming"));
+  ScopedEnv appdata("APPDATA", "C:\\Users\\u\\AppData\\Roaming");
   EXPECT_EQ(SettingsFilePath({u"Ardentis", u"Velmora Marrowind 6.1"}),
             std::filesystem::path(
                 L"C:\\Users\\u\\AppData\\Roaming\\Ardentis\\Velmora Marrowind 6.1.ini"));

@@ -4,17 +4,21 @@
 
 #include <fstream>
 
-#include "tests/testing/scoped_env.h"
+#include "tests/testing/environment.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
 namespace {
 
-using testing::ScopedEnv;
+using ScopedEnv = testing::ScopedEnvironmentVariable;
 
 // The INI file of the POSIX store; Windows keeps its store in the registry
-// (windows_paths_test.cc).
+// (paths_win_test.cc).
 #ifndef _WIN32
+std::optional<std::string> Value(const char* text) {
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
 TEST(SettingsStoreTest, ProfileFileLivesUnderConfigHome) {
   ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
   EXPECT_EQ(SettingsFilePath({u"Ardentis", u"Velmora Marrowind 6.1"}),
@@ -25,7 +29,7 @@ TEST(SettingsStoreTest, ProfileFileLivesUnderConfigHome) {
 TEST(SettingsStoreTest, ConfigHomeDefaultsToDotConfig) {
   ScopedEnv home("HOME", "/home/u");
   for (const char* config : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
-    ScopedEnv xdg("XDG_CONFIG_HOME", config);
+    ScopedEnv xdg("XDG_CONFIG_HOME", Value(config));
     EXPECT_EQ(SettingsFilePath({u"Ardentis", u"P"}), "/home/u/.config/Ardentis/P.ini");
   }
 }

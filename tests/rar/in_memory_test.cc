@@ -9,12 +9,14 @@
 #include <fstream>
 #include <functional>
 #include <latch>
+#include <optional>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
 
 #include "rar/rar_log.h"
+#include "tests/testing/environment.h"
 #include "tests/rar/rar_test_support.h"
 
 namespace pellucid::rar_test {
@@ -245,14 +247,15 @@ std::string ReadText(const std::filesystem::path& path) {
 TEST(RarConcurrentReadTest, LogEntriesOfTwoThreadsStayWhole) {
   testing::ScopedTempDir folder;
   rar_log_restart();
-  ::setenv("PELLUCID_RAR_LOG_DIR", folder.path().c_str(), 1);
+  std::optional<testing::ScopedEnvironmentVariable> log_dir;
+  log_dir.emplace("PELLUCID_RAR_LOG_DIR", folder.path().string());
   const auto members = Members(40);
   const Bytes archive = rar_writer::BuildArchiveFromMembers(members, /*solid=*/false);
   const auto extract_all = [&] {
     for (const MemberInput& member : members) ExtractBytes(archive, member.name);
   };
   RunTogether(extract_all, extract_all);
-  ::unsetenv("PELLUCID_RAR_LOG_DIR");
+  log_dir.reset();
   rar_log_restart();
 
   const std::string log = ReadText(folder.path() / "debug_rar.txt");

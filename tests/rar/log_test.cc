@@ -1,7 +1,6 @@
 // The diagnostic log: off without PELLUCID_RAR_LOG_DIR, a banner and one
 // entry per message when it names a folder, never written through a link.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -9,6 +8,7 @@
 
 #include "rar/rar_log.h"
 #include "tests/rar/rar_test_support.h"
+#include "tests/testing/environment.h"
 
 namespace pellucid::rar_test {
 namespace {
@@ -24,11 +24,11 @@ class RarLogTest : public ::testing::Test {
  protected:
   void SetUp() override { rar_log_restart(); }
   void TearDown() override {
-    ::unsetenv("PELLUCID_RAR_LOG_DIR");
+    testing::SetEnvironmentVariable("PELLUCID_RAR_LOG_DIR", std::nullopt);
     rar_log_restart();
   }
   void LogInto(const std::filesystem::path& folder) {
-    ::setenv("PELLUCID_RAR_LOG_DIR", folder.c_str(), 1);
+    testing::SetEnvironmentVariable("PELLUCID_RAR_LOG_DIR", folder.string());
   }
   std::filesystem::path LogPath() const { return folder_.path() / "debug_rar.txt"; }
 
@@ -92,6 +92,8 @@ TEST_F(RarLogTest, StaysOffWithoutAnExistingFolder) {
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
 
+// Creating a symbolic link takes a privilege on Windows, which tests lack.
+#ifndef _WIN32
 TEST_F(RarLogTest, DoesNotWriteThroughASymbolicLink) {
   std::filesystem::path target = folder_.path() / "victim.txt";
   std::ofstream(target) << "keep me";
@@ -101,6 +103,7 @@ TEST_F(RarLogTest, DoesNotWriteThroughASymbolicLink) {
   EXPECT_EQ(archive.List().count, 0);
   EXPECT_EQ(ReadText(target), "keep me");
 }
+#endif
 
 }  // namespace
 }  // namespace pellucid::rar_test

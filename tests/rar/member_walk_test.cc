@@ -11,6 +11,15 @@
 namespace pellucid::rar_test {
 namespace {
 
+// The size of the heap block at `data`, which may exceed what was asked for.
+size_t AllocatedSize(void* data) {
+#ifdef _WIN32
+  return _msize(data);
+#else
+  return malloc_usable_size(data);
+#endif
+}
+
 using rar_writer::ArchiveBlock;
 using rar_writer::ArchiveLayout;
 using rar_writer::MemberInput;
@@ -188,7 +197,7 @@ TEST(RarMemberLimitTest, OutputGrowsWithWhatTheMemberHolds) {
         1);
     // A stream that runs out decodes on over the bytes it still holds.
     EXPECT_GE(size, std::string(name) == "stored" ? 25u : 3000u);
-    EXPECT_LT(malloc_usable_size(data), 1u << 20);
+    EXPECT_LT(AllocatedSize(data), 1u << 20);
     std::free(data);
   }
 }
@@ -214,7 +223,7 @@ OutputHeld WalkOnlyMember(const Bytes& archive) {
     out.delivered = member->size;
     // The reader owns the block; asking its size changes nothing.
     if (member->data != nullptr)
-      out.reserved = malloc_usable_size(const_cast<unsigned char*>(member->data));
+      out.reserved = AllocatedSize(const_cast<unsigned char*>(member->data));
     return 1;
   };
   rar_extract_members_in_memory(archive.data(), archive.size(), nullptr, +choose, +take, &held);
@@ -227,7 +236,7 @@ OutputHeld ExtractByName(const Bytes& archive, const char* name) {
   unsigned char* data = nullptr;
   held.outcome = rar_extract_member_in_memory(archive.data(), archive.size(), nullptr, name, &data,
                                               &held.delivered);
-  if (data != nullptr) held.reserved = malloc_usable_size(data);
+  if (data != nullptr) held.reserved = AllocatedSize(data);
   std::free(data);
   return held;
 }

@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
-#include "tests/testing/this_process.h"
-
 namespace pellucid::testing {
+
+// Tells this test process from others running at the same time.
+inline const std::string& ProcessTag() {
+  static const std::string tag = std::to_string(std::random_device()());
+  return tag;
+}
 
 inline std::filesystem::path UniqueInputPath(const std::string& file_name) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string test_name = test ? test->name() : "none";
   return std::filesystem::path(::testing::TempDir()) /
-         ("pellucid-" + std::to_string(ThisProcessId()) + "-" + test_name + "-" + file_name);
+         ("pellucid-" + ProcessTag() + "-" + test_name + "-" + file_name);
 }
 
 }  // namespace pellucid::testing

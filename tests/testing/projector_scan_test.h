@@ -5,14 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "core/file_image.h"
 #include "core/projector_import.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid::testing {
+
+// `bytes` as the image of an input read into memory, for the scans.
+inline FileImage ImageOf(const std::vector<uint8_t>& bytes) {
+  FileImage image;
+  image.bytes.reset(new uint8_t[bytes.size()]);
+  std::copy(bytes.begin(), bytes.end(), image.bytes.get());
+  image.size = static_cast<uint32_t>(bytes.size());
+  return image;
+}
 
 class ProjectorScanTest : public ::testing::Test {
  protected:

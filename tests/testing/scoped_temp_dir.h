@@ -5,13 +5,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tests/testing/scoped_env.h"
+#include "tests/testing/environment.h"
 
 namespace pellucid::testing {
 
@@ -23,10 +24,16 @@ class ScopedTempDir {
     do {
       path_ = base / ("pellucid-test-" + std::to_string(random()));
     } while (!std::filesystem::create_directory(path_));
-    for (const char* name : kVariables) env_.push_back(std::make_unique<ScopedEnv>(name, path_));
+    const std::u8string utf8 = path_.u8string();
+    for (const char* name : kVariables) {
+      saved_.push_back({name, GetEnvironmentVariable(name)});
+      SetEnvironmentVariable(name, std::string(utf8.begin(), utf8.end()));
+    }
   }
   ~ScopedTempDir() {
-    env_.clear();
+    for (const auto& [name, value] : saved_) {
+      SetEnvironmentVariable(name, value);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -52,7 +59,7 @@ class ScopedTempDir {
 #endif
 
   std::filesystem::path path_;
-  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace pellucid::testing
