@@ -17,10 +17,8 @@
 #include <vector>
 
 #include "platform/file_error.h"
-#include "tests/testing/scoped_temp_dir.h"
-#ifndef _WIN32
 #include "tests/testing/file_size_limit.h"
-#endif
+#include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {
 namespace {
@@ -70,7 +68,21 @@ TEST(FileCopyTest, FolderThatRefusesTheCopyIsReportedWithTheTarget) {
   }
 }
 
-// POSIX only: FIFOs, fork(2) and RLIMIT_FSIZE.
+TEST(FileCopyTest, CopyThatFailsHalfWayLeavesNothingInTheTargetFolder) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
+  ScopedTempDir dir;
+  const auto source = dir.path() / "source";
+  std::ofstream(source) << std::string(128 * 1024, 'x');
+  const auto out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  {
+    testing::ScopedFileSizeLimit limit(64 * 1024);  // the copy's writes fail part-way
+    EXPECT_THROW(CopyFileExclusive(source, out / "movie.swf"), FileError);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// POSIX only: FIFOs and fork(2).
 #ifndef _WIN32
 
 // A FIFO to copy from, which lets a test hold the copy half-way, and an
@@ -114,19 +126,6 @@ TEST(FileCopyTest, KilledCopyNeverLeavesAPartialTarget) {
   ::close(writer);
   EXPECT_TRUE(written);
   EXPECT_FALSE(std::filesystem::exists(out / "movie.swf"));
-}
-
-TEST(FileCopyTest, CopyThatFailsHalfWayLeavesNothingInTheTargetFolder) {
-  ScopedTempDir dir;
-  const auto source = dir.path() / "source";
-  std::ofstream(source) << std::string(128 * 1024, 'x');
-  const auto out = dir.path() / "out";
-  std::filesystem::create_directory(out);
-  {
-    testing::ScopedFileSizeLimit limit(64 * 1024);  // the copy's writes fail part-way
-    EXPECT_THROW(CopyFileExclusive(source, out / "movie.swf"), FileError);
-  }
-  EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
 // Whoever creates the target while the copy runs keeps it: the finished

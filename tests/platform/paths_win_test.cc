@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,87 @@ TEST(WindowsPathsTest, ReadOnlyFilesAreNeverReplacedButCanBeCopied) {
   EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);
   for (const auto& file : {source, target})
     ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A named pipe to copy from, whose writer sends a first part and waits
+// until it has been read: the copy is then held half-way, its partial file
+// written, until the writer sends the rest or breaks the connection.
+class HeldPipeSource {
+ public:
+  HeldPipeSource() {
+    static int count = 0;
+    name_ = L"\\\\.\\pipe\\pellucid-copy-" + std::to_wstring(testing::ThisProcessId()) + L"-" +
+            std::to_wstring(++count);
+    server_ = ::CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                 1 << 16, 1 << 16, 0, nullptr);
+  }
+  ~HeldPipeSource() {
+    if (server_ != INVALID_HANDLE_VALUE) ::CloseHandle(server_);
+  }
+  std::filesystem::path path() const { return name_; }
+
+  // Waits for the copy to connect and to read `bytes`.
+  bool SendFirstPart(const std::string& bytes) {
+    if (!::ConnectNamedPipe(server_, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED)
+      return false;
+    return Send(bytes) && ::FlushFileBuffers(server_);
+  }
+  // Sends the rest and ends the input.
+  void Finish(const std::string& bytes) {
+    Send(bytes);
+    ::CloseHandle(server_);
+    server_ = INVALID_HANDLE_VALUE;
+  }
+  // Breaks the connection: the copy's next read fails.
+  void Break() { ::DisconnectNamedPipe(server_); }
+
+ private:
+  bool Send(const std::string& bytes) {
+    DWORD wrote = 0;
+    return ::WriteFile(server_, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+           wrote == bytes.size();
+  }
+
+  std::wstring name_;
+  HANDLE server_ = INVALID_HANDLE_VALUE;
+};
+
+// A copy whose source fails half-way leaves nothing behind: the partial
+// copy is removed and the target never appears.
+TEST(WindowsPathsTest, CopyThatFailsHalfWayLeavesNothingInTheTargetFolder) {
+  ScopedTempDir dir;
+  const auto out = dir.path() / "out";
+  MakeFolder(out);
+  HeldPipeSource source;
+  auto copy = std::async(std::launch::async,
+                         [&] { return CopyFileExclusive(source.path(), out / "movie.swf"); });
+  ASSERT_TRUE(source.SendFirstPart(std::string(4096, 'x')));
+  EXPECT_EQ(Entries(out).size(), 1u) << "the partial copy is there meanwhile";
+  source.Break();
+  try {
+    copy.get();
+    ADD_FAILURE() << "copied from a broken pipe";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), source.path());
+  }
+  EXPECT_TRUE(Entries(out).empty());
+}
+
+// Whoever creates the target while the copy runs keeps it: the finished
+// copy neither replaces it nor stays beside it as a partial file.
+TEST(WindowsPathsTest, TargetThatAppearsDuringTheCopyIsKeptAndThePartialCopyRemoved) {
+  ScopedTempDir dir;
+  const auto out = dir.path() / "out";
+  MakeFolder(out);
+  HeldPipeSource source;
+  auto copy = std::async(std::launch::async,
+                         [&] { return CopyFileExclusive(source.path(), out / "movie.swf"); });
+  ASSERT_TRUE(source.SendFirstPart(std::string(4096, 'x')));
+  WriteTestFile(out / "movie.swf", "mine");
+  source.Finish(std::string(4096, 'y'));
+  EXPECT_EQ(copy.get(), CopyOutcome::kTargetExists);
+  EXPECT_EQ(ReadTestFile(out / "movie.swf"), "mine");
+  EXPECT_EQ(Entries(out), std::vector<std::wstring>{L"movie.swf"});
 }
 
 // A registered file that became read-only is removed all the same, as
