@@ -157,7 +157,8 @@ void Extract(const Options& options, const InputFile& file, const std::filesyste
     return;
   }
   for (const size_t index : chosen)
-    WriteMovie(options, input, index, folder / MovieLabel(input.base_name, index), report);
+    WriteMovie(options, input, index, folder / PathFromUtf8(MovieLabel(input.base_name, index)),
+               report);
 }
 
 // The last line of a batch: what became of the movies.
