@@ -286,7 +286,8 @@ TEST_F(ChildProcessWinTest, ConsoleEventsRemoveTemporaryFilesAndExitAsPosixSigna
           UseOwnConsole();
           InstallExitCleanup();
           CreateTempFile("~tmp", "swf");
-          CreateTempFile("~", "rar");
+          // Still open when the event comes: it goes once it is closed.
+          const CreatedTempFile open = CreateTempFile("~", "rar");
           if (!::GenerateConsoleCtrlEvent(c.event, 0)) std::_Exit(kNoEvent);
           ::Sleep(5000);  // the handler ends the process meanwhile
           std::_Exit(0);
