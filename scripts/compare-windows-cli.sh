@@ -29,12 +29,16 @@ else
   echo "compare-windows-cli.sh: $fixtures is absent; comparing on the sample only" >&2
 fi
 
-# Paths are relative, so only the separator tells the two systems apart.
+# Each program works in a copy of the inputs of its own; paths are
+# relative, so only the separator tells the two systems' outputs apart.
+mkdir -p "$work/linux" "$work/windows"
+cp -r "$work/inputs" "$work/linux/"
+cp -r "$work/inputs" "$work/windows/"
 normalise() { sed -e 's|\\\\|/|g' -e 's|\\|/|g'; }
 run_both() {
   local name=$1; shift
-  (cd "$work" && "$linux_cli" "$@") > "$work/$name.linux" || echo "exit $?" >> "$work/$name.linux"
-  (cd "$work" && "$root/scripts/wine-run.sh" "$windows_cli" "$@") > "$work/$name.windows" ||
+  (cd "$work/linux" && "$linux_cli" "$@") > "$work/$name.linux" || echo "exit $?" >> "$work/$name.linux"
+  (cd "$work/windows" && "$root/scripts/wine-run.sh" "$windows_cli" "$@") > "$work/$name.windows" ||
     echo "exit $?" >> "$work/$name.windows"
   if ! diff <(normalise < "$work/$name.linux") <(normalise < "$work/$name.windows"); then
     echo "compare-windows-cli.sh: '$*' differs between Linux (<) and Windows (>)" >&2
@@ -43,12 +47,11 @@ run_both() {
 }
 
 run_both list list --json -r -j 1 inputs
-run_both extract extract --exact -q -r -j 1 -o out-linux inputs
-mv "$work/out-linux" "$work/linux-files"
-run_both extract-windows extract --exact -q -r -j 1 -o out-linux inputs
-if ! diff -r "$work/linux-files" "$work/out-linux"; then
+run_both extract extract --exact -r -j 1 -o out inputs
+if ! diff -r "$work/linux/out" "$work/windows/out"; then
   echo "compare-windows-cli.sh: the extracted files differ" >&2
   exit 1
 fi
 movies=$(grep -c '"index"' "$work/list.linux" || true)
-echo "compare-windows-cli.sh: Linux and Windows agree on $movies movies, their facts and bytes"
+files=$(find "$work/linux/out" -type f | wc -l)
+echo "compare-windows-cli.sh: Linux and Windows agree on $movies movies, their facts and the bytes of $files files"

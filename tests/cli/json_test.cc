@@ -25,6 +25,8 @@ std::string BytesOf(const std::string& literal) {
   return bytes;
 }
 
+// Paths are bytes on POSIX only; Windows names are UTF-16.
+#ifndef _WIN32
 TEST(JsonPathTest, BytesOutsideValidUtf8BecomeOneEscapeEach) {
   struct Case {
     const char* what;
@@ -59,6 +61,7 @@ TEST(JsonPathTest, BytesOutsideValidUtf8BecomeOneEscapeEach) {
     EXPECT_EQ(BytesOf(literal), name) << what;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace pellucid::cli

@@ -72,12 +72,15 @@ TEST_F(OutputFolderTest, CreatesEveryMissingFolderOfTheChain) {
   EXPECT_FALSE(CreateOutputFolder(dir_.path()));  // there already
   const auto deep = dir_.path() / "out" / "a" / "b";
   EXPECT_FALSE(OutputFolderExists(deep));
-  EXPECT_FALSE(CreateOutputFolder(deep.string() + "/"));
+  EXPECT_FALSE(CreateOutputFolder(deep / ""));  // with a trailing separator
   EXPECT_TRUE(std::filesystem::is_directory(deep));
   EXPECT_FALSE(CreateOutputFolder(deep));
+#ifndef _WIN32
+  // Repeated "/" stand for one on POSIX (Windows' rule refuses "\\" inside).
   const auto doubled = dir_.path().native() + "//doubled///x";
   EXPECT_FALSE(CreateOutputFolder(doubled));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "doubled" / "x"));
+#endif
 }
 
 TEST_F(OutputFolderTest, FailureReturnsTheErrorOfTheStepThatFailed) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -317,6 +319,8 @@ TEST_P(RecompressionWorkersTest, WriteErrorMidwayEndsTheScanWhereWritingInTurnWo
   EXPECT_TRUE(temp_.Entries().empty());
 }
 
+// Writes into pipes stand for failing writes: a POSIX test.
+#ifndef _WIN32
 // How the creation of a temporary file goes, by its name: the name is taken
 // as usual, but what is written goes into a pipe whose reader is gone at
 // once or only when the test lets go of it; or the creation is refused.
@@ -484,6 +488,7 @@ TEST_F(ProjectorScannerTest, FirstFailureInListOrderEndsTheImportAndLeavesNoFile
   }
   std::signal(SIGPIPE, old_pipe_handler);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Workers, RecompressionWorkersTest, ::testing::Values(0u, 1u, 3u));
 

@@ -66,6 +66,17 @@ TEST_F(ErrorTextsTest, CommonSystemErrorsAreSaidInTheProgramsOwnWords) {
     int error_number;
     std::u16string built_in, english;
   } cases[] = {
+#ifdef _WIN32
+      // The system's own numbers: GetLastError() values.
+      {5, u"权限不足，拒绝访问。", u"Permission denied."},            // ERROR_ACCESS_DENIED
+      {112, u"磁盘空间不足。", u"There is not enough space on the disk."},  // ERROR_DISK_FULL
+      {19, u"文件系统为只读。", u"The file system is read-only."},    // ERROR_WRITE_PROTECT
+      {3, u"系统找不到指定的路径。", u"The path cannot be found."},  // ERROR_PATH_NOT_FOUND
+      {183, u"已有同名的文件。", u"A file of that name is already there."},  // ERROR_ALREADY_EXISTS
+      {206, u"文件名或路径太长。", u"The file name or path is too long."},  // ERROR_FILENAME_EXCED_RANGE
+      // Anything else only the system can say.
+      {32, ErrorNumberText(32), ErrorNumberText(32)},  // ERROR_SHARING_VIOLATION
+#else
       {EACCES, u"权限不足，拒绝访问。", u"Permission denied."},
       {EPERM, u"权限不足，拒绝访问。", u"Permission denied."},
       {ENOSPC, u"磁盘空间不足。", u"There is not enough space on the disk."},
@@ -80,6 +91,7 @@ TEST_F(ErrorTextsTest, CommonSystemErrorsAreSaidInTheProgramsOwnWords) {
       {EXDEV, ErrorNumberText(EXDEV), ErrorNumberText(EXDEV)},
       {EIO, ErrorNumberText(EIO), ErrorNumberText(EIO)},
       {1234, u"(1234)", u"(1234)"},
+#endif
   };
   for (const bool english : {false, true}) {
     UseLanguage(english);
