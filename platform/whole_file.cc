@@ -78,6 +78,11 @@ void ReadStream(InputFile& file, const std::filesystem::path& path, const WholeF
 
 WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOptions& options) {
   WholeFile whole;
+  if (path.empty()) {
+    // No name names no file, on every system (Windows would call it a bad path).
+    whole.error.cause = FileErrorCause::kFileNotFound;
+    return whole;
+  }
   InputFile file = InputFile::Open(path, whole.error);
   if (!file.is_open()) return whole;
   whole.opened = true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test three times: a normal build, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the Windows build
-# (cross-built with mingw-w64, run under Wine).
+# (cross-built with mingw-w64, run under Wine); then compares the Windows
+# command line with the Linux one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" windows
@@ -14,3 +15,5 @@ for flavour in release sanitize windows; do
   "$root/scripts/build.sh" "$flavour"
   (cd "$root/build/$flavour" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 done
+# The Windows command line against the Linux one, on the same inputs.
+"$root/scripts/compare-windows-cli.sh"

@@ -36,6 +36,8 @@ TEST(FolderPathSyntaxTest, PosixRule) {
   for (const auto& [path, valid] : cases) EXPECT_EQ(IsValidPosixFolderPath(path), valid) << path;
 }
 
+// Typed in POSIX form; a Windows path is absolute only with its drive.
+#ifndef _WIN32
 TEST(ResolveTypedFolderTest, HomeAndRelativePathsBecomeAbsolute) {
   const struct {
     std::string typed, home, base, expected;
@@ -61,6 +63,7 @@ TEST(ResolveTypedFolderTest, HomeAndRelativePathsBecomeAbsolute) {
     EXPECT_EQ(ResolveTypedFolder(c.typed, c.home, c.base).native(), c.expected) << c.typed;
   }
 }
+#endif
 
 class OutputFolderTest : public ::testing::Test {
  protected:

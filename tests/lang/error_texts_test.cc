@@ -46,7 +46,7 @@ TEST_F(ErrorTextsTest, FileErrorReportNamesThePathThenTheCause) {
       {FileErrorCause::kAccessDenied, "", u"未命名文件：拒绝访问。",
        u"Untitled file: access denied."},
       {FileErrorCause::kDiskFull, "/a%1b", u"/a%1b：存取时磁盘已满。", u"/a%1b: the disk is full."},
-      {FileErrorCause::kFileNotFound, "未命名文件", u"未命名文件：找不到文件。",
+      {FileErrorCause::kFileNotFound, u8"未命名文件", u"未命名文件：找不到文件。",
        u"未命名文件: file not found."},
       {static_cast<FileErrorCause>(99), "/x", u"/x：访问时发生了未知错误。",
        u"/x: an unknown error occurred."},

@@ -145,7 +145,7 @@ TEST_F(LangCatalogTest, LangDataValueHasNoEffect) {
   WriteCatalog("<l><x elname=\"Deutsch\" ltransdatas=\"de.txt\"/></l>");
   WriteData("de.txt", u"\"是\"=\"Ja\"\n");
   WriteData("other.txt", u"\"是\"=\"Other\"\n");
-  WriteSettings("Lang.name=Deutsch\nLang.Data=" + (program_ / "Languages/other.txt").string() +
+  WriteSettings("Lang.name=Deutsch\nLang.Data=" + (program_ / "Languages" / "other.txt").string() +
                 "\nLang.type=t\nLang.Fixed=yes\n");
   const CLangCatalog& catalog = Catalog();
   EXPECT_EQ(catalog.TranslateText(u"是"), u"Ja");
