@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/terminal_text.h"
+#include "cli/wildcards.h"
 #include "core/movie_labels.h"
 #include "core/rar_projector.h"
 #include "platform/file_error.h"
@@ -19,11 +20,20 @@ std::string ErrorText(const FileError& error, const std::filesystem::path& input
   return error.what();
 }
 
+// A name with "*" or "?" that names nothing: a pattern that matched no file
+// (shells and the Windows expansion leave such a pattern as it was typed).
+bool IsUnmatchedPattern(const std::filesystem::path& input) {
+  std::error_code ignored;
+  return HasWildcard(PathToUtf16(input.filename())) && !std::filesystem::exists(input, ignored);
+}
+
 void TakeResult(ScannedInput& input, ImportResult& result) {
   input.kind = result.kind;
   input.movies = std::move(result.movies);
   for (const ImportNote& note : result.notes) input.warnings.push_back(DescribeNote(note));
-  if (result.open_error) {
+  if (result.open_error && IsUnmatchedPattern(input.path)) {
+    input.error = "no file matches";
+  } else if (result.open_error) {
     input.error = Utf16ToUtf8(ErrorNumberText(result.open_error.code));
   } else if (result.error) {
     input.movies.clear();

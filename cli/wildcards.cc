@@ -12,10 +12,6 @@ char16_t FoldAsciiCase(char16_t c) {
   return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
 }
 
-bool HasWildcard(std::u16string_view name) {
-  return name.find_first_of(u"*?") != std::u16string_view::npos;
-}
-
 std::vector<std::filesystem::path> Matches(const std::filesystem::path& input) {
   const std::u16string pattern = PathToUtf16(input.filename());
   const std::filesystem::path folder = input.parent_path();
@@ -31,6 +27,10 @@ std::vector<std::filesystem::path> Matches(const std::filesystem::path& input) {
 }
 
 }  // namespace
+
+bool HasWildcard(std::u16string_view name) {
+  return name.find_first_of(u"*?") != std::u16string_view::npos;
+}
 
 bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
   // Greedy with one backtrack point: linear in practice, never exponential.

@@ -8,6 +8,9 @@
 
 namespace pellucid::cli {
 
+// Whether `name` holds "*" or "?".
+bool HasWildcard(std::u16string_view name);
+
 // Whether `name` matches `pattern`: "*" stands for any run of characters,
 // "?" for one; letters A-Z match either case, as names do on Windows.
 bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name);

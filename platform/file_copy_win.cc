@@ -12,23 +12,10 @@
 #include "platform/system_error.h"
 #include "platform/temp_files.h"
 #include "platform/windows_path.h"
+#include "platform/unique_handle_win.h"
 
 namespace pellucid {
 namespace {
-
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  ~UniqueHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 [[noreturn]] void ThrowLastError(const std::filesystem::path& path) {
   ThrowFileError(LastSystemError(path));

@@ -4,6 +4,7 @@
 
 #include "platform/file_status.h"
 #include "platform/windows_path.h"
+#include "platform/unique_handle_win.h"
 
 namespace pellucid {
 namespace {
@@ -18,20 +19,6 @@ int64_t Nanoseconds(int64_t file_time) {
 int64_t Nanoseconds(const FILETIME& time) {
   return Nanoseconds((int64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
-
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  ~UniqueHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 bool IsLinkTag(DWORD tag) {
   // Name surrogates stand for another name: symbolic links, junctions and

@@ -27,26 +27,6 @@ bool IsEndOfInput(DWORD error) {
 
 }  // namespace
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_),
-      type_(other.type_),
-      identity_(other.identity_),
-      path_(std::move(other.path_)) {
-  other.handle_ = kClosed;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    type_ = other.type_;
-    identity_ = other.identity_;
-    path_ = std::move(other.path_);
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
 InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error) {
   InputFile file;
   // Others may go on reading, writing, renaming and deleting the file while

@@ -5,6 +5,10 @@
 
 namespace pellucid {
 
+// The running program file's full path, however long; empty when the
+// system does not say.
+std::filesystem::path ProgramFile();
+
 // Folder of the running program file, without a trailing separator; empty
 // when it cannot be determined (then asked again on the next call).
 std::filesystem::path GetModuleFolder();

@@ -7,6 +7,7 @@
 #include "platform/settings_store.h"
 #include "platform/settings_store_system.h"
 #include "platform/windows_path.h"
+#include "platform/unique_handle_win.h"
 
 namespace pellucid {
 namespace {
@@ -89,20 +90,6 @@ bool WriteRegistryString(const std::u16string& key, const std::u16string& name,
   ::RegCloseKey(handle);
   return status == ERROR_SUCCESS;
 }
-
-class UniqueHandle {
- public:
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  ~UniqueHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 }  // namespace
 

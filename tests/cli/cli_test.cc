@@ -116,6 +116,10 @@ TEST_F(CliTest, JsonListingReportsMoviesAndUnreadableInputs) {
   // One line for the problem, in the command line's own words.
   EXPECT_EQ(run.err,
             "pellucid-cli: " + (work_ / "missing.exe").string() + ": No such file or directory\n");
+  // A pattern that matched nothing, left as typed, says so.
+  const CliRun pattern = Cli("list '" + (work_ / "none*.exe").string() + "'");
+  EXPECT_EQ(pattern.status, 2);
+  EXPECT_EQ(pattern.err, "pellucid-cli: " + (work_ / "none*.exe").string() + ": no file matches\n");
   // The hash is that of the bytes extract writes.
   ASSERT_EQ(Cli("extract -q '" + input + "'").status, 0);
   const std::string sha = cli::FileSha256(work_ / "demo" / "demo[0].swf");
