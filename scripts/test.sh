@@ -13,7 +13,13 @@ export QT_QPA_PLATFORM=offscreen
 for flavour in release sanitize windows; do
   echo "== $flavour build ==" >&2
   "$root/scripts/build.sh" "$flavour"
-  (cd "$root/build/$flavour" && ctest --output-on-failure -j "$(nproc)" --timeout 600)
+  retry=()
+  # Now and then a program started under Wine ends at once without a word,
+  # before its first line (seen about once in a few hundred starts, while
+  # the server starts): a test that fails so gets one more run. A real
+  # fault fails both.
+  [ "$flavour" = windows ] && retry=(--repeat until-pass:2)
+  (cd "$root/build/$flavour" && ctest --output-on-failure -j "$(nproc)" --timeout 600 "${retry[@]}")
 done
 # The Windows command line against the Linux one, on the same inputs.
 "$root/scripts/compare-windows-cli.sh"

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <latch>
-#include <optional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -169,14 +170,23 @@ Reading Read(const Bytes& archive, const std::string& last_name, bool direct) {
 }
 
 // Runs `a` and `b` on two threads that start together; waits for both.
+// (A mutex and a condition variable rather than std::latch, whose atomic
+// wait sometimes misses its wake-up under Wine.)
 void RunTogether(const std::function<void()>& a, const std::function<void()>& b) {
-  std::latch start(2);
+  std::mutex mutex;
+  std::condition_variable all_there;
+  int arrived = 0;
+  const auto arrive_and_wait = [&] {
+    std::unique_lock lock(mutex);
+    if (++arrived == 2) all_there.notify_all();
+    all_there.wait(lock, [&] { return arrived == 2; });
+  };
   std::thread first([&] {
-    start.arrive_and_wait();
+    arrive_and_wait();
     a();
   });
   std::thread second([&] {
-    start.arrive_and_wait();
+    arrive_and_wait();
     b();
   });
   first.join();
