@@ -122,6 +122,9 @@ void CQuilletDlg::ShowMemberNotes(const std::vector<ImportNote>& notes) {
   const std::u16string skipped =
       MemberSummary(notes, ImportNote::Kind::kOversizedMember, kIdsMembersTooLarge);
   if (!skipped.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + skipped;
+  // The notes of a Linux projector's header are the command line's alone:
+  // the window lists what the signature scan found instead.
+  if (text.empty()) return;
   m_view.ShowMessage(text, MessageButtons::kOk, MessageIcon::kWarning);
 }
 
