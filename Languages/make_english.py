@@ -59,6 +59,7 @@ ENTRIES = [
     ("在 %s 中没有找到SWF文件。", "No SWF file was found in %s."),
     ("%s：不是普通文件，无法读取。", "%s: not a regular file; it cannot be read."),
     ("未知的选项 “%s”。\\r\\n%s", 'Unknown option \\"%s\\".\\r\\n%s'),
+    ("查找方式：", "How found:"),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

@@ -21,7 +21,8 @@ namespace {
 
 constexpr Control kValueLabels[] = {Control::kVersionValue,     Control::kSizeValue,
                                     Control::kCompressionValue, Control::kFrameSizeValue,
-                                    Control::kFrameRateValue,   Control::kFrameCountValue};
+                                    Control::kFrameRateValue,   Control::kFrameCountValue,
+                                    Control::kLayoutValue};
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -122,6 +123,9 @@ void CQuilletDlg::ShowMemberNotes(const std::vector<ImportNote>& notes) {
   const std::u16string skipped =
       MemberSummary(notes, ImportNote::Kind::kOversizedMember, kIdsMembersTooLarge);
   if (!skipped.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + skipped;
+  // The notes of a Linux projector's header are the command line's alone:
+  // the window lists what the signature scan found instead.
+  if (text.empty()) return;
   m_view.ShowMessage(text, MessageButtons::kOk, MessageIcon::kWarning);
 }
 
@@ -317,6 +321,8 @@ void CQuilletDlg::ShowFacts(const embed_headinf& record) {
                         Number(record.x_max / 20) + u"x" + Number(record.y_max / 20));
   m_view.SetControlText(Control::kFrameRateValue, Number(record.frame_rate));
   m_view.SetControlText(Control::kFrameCountValue, Number(record.frame_count));
+  // The layout's name as the command line's listing gives it, in every language.
+  m_view.SetControlText(Control::kLayoutValue, Utf8ToUtf16(MovieLayoutName(record.layout)));
 }
 
 void CQuilletDlg::ShowPreview(const embed_headinf& record) {

@@ -28,6 +28,7 @@ enum class Control {
   kFrameSizeValue,
   kFrameRateValue,
   kFrameCountValue,
+  kLayoutValue,  // how the movie was found: its signature, the projector's layout
   kOutputFolder,
   kExactCopies,  // check box: movies are written as the bytes stored in the input
 };

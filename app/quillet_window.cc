@@ -133,9 +133,12 @@ void QuilletWindow::BuildControls() {
       {builtin::kFrameSizeLabel, Control::kFrameSizeValue},
       {builtin::kFrameRateLabel, Control::kFrameRateValue},
       {builtin::kFrameCountLabel, Control::kFrameCountValue},
+      // Not in the template: how the movie was found.
+      {pellucid::LoadResourceString(pellucid::kIdsHowFoundLabel), Control::kLayoutValue},
   };
   const char* value_names[] = {"versionValue",   "sizeValue",      "compressionValue",
-                               "frameSizeValue", "frameRateValue", "frameCountValue"};
+                               "frameSizeValue", "frameRateValue", "frameCountValue",
+                               "layoutValue"};
   int row = 0;
   for (const auto& [caption, control] : rows) {
     facts->addWidget(NewLabel(caption, "caption", this), row, 0);

@@ -30,7 +30,9 @@ bool IsUnmatchedPattern(const std::filesystem::path& input) {
 void TakeResult(ScannedInput& input, ImportResult& result) {
   input.kind = result.kind;
   input.movies = std::move(result.movies);
-  for (const ImportNote& note : result.notes) input.warnings.push_back(DescribeNote(note));
+  for (const ImportNote& note : result.notes) {
+    input.warnings.push_back(DescribeNote(note, input.path));
+  }
   if (result.open_error && IsUnmatchedPattern(input.path)) {
     input.error = "no file matches";
   } else if (result.open_error) {
@@ -46,14 +48,36 @@ void TakeResult(ScannedInput& input, ImportResult& result) {
 
 }  // namespace
 
-std::string DescribeNote(const ImportNote& note) {
+std::string DescribeNote(const ImportNote& note, const std::filesystem::path& input) {
+  using Kind = ImportNote::Kind;
   const std::string name =
       "archive member \"" + TerminalText(Utf16ToUtf8(DecodeMemberName(note.member))) + "\"";
-  if (note.kind == ImportNote::Kind::kDamagedMember) {
-    return "warning: " + name + " is damaged: its data fail their CRC-32 check; listed as damaged";
+  const std::string file = "warning: " + TerminalText(PathToUtf8(input)) + ": ";
+  const std::string header = "the Linux projector header at offset " + std::to_string(note.offset);
+  const std::string fallback = "; movies were searched for by their signatures";
+  switch (note.kind) {
+    case Kind::kDamagedMember:
+      return "warning: " + name +
+             " is damaged: its data fail their CRC-32 check; listed as damaged";
+    case Kind::kOversizedMember:
+      return "warning: " + name + " claims " + std::to_string(note.claimed_size) +
+             " bytes, more than a movie can hold; skipped";
+    case Kind::kElfUnreadable:
+      return file +
+             "its ELF headers are cut short or point past the end of the file, so no Linux "
+             "projector header was read" +
+             fallback;
+    case Kind::kNoAppendedHeader:
+      return file + "the bytes after its ELF program, at offset " + std::to_string(note.offset) +
+             ", do not start with a Linux projector header" + fallback;
+    case Kind::kAppendedLengthPastEnd:
+      return file + header + " names a movie of " + std::to_string(note.claimed_size) +
+             " bytes, more than the file holds after it" + fallback;
+    case Kind::kAppendedNotAMovie:
+      return file + header + " names " + std::to_string(note.claimed_size) +
+             " bytes that are not a movie" + fallback;
   }
-  return "warning: " + name + " claims " + std::to_string(note.claimed_size) +
-         " bytes, more than a movie can hold; skipped";
+  return "warning: the import went on from a problem it cannot name";
 }
 
 void ScanInput(ScannedInput& input, const ImportOptions& options) {

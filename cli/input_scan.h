@@ -17,9 +17,9 @@ struct ScannedInput {
   // Why the input could not be read, as read (escape it for the terminal);
   // empty when it could.
   std::string error;
-  // Problems the scan went on from (an archive member damaged or skipped),
-  // one line each in the command line's words, names escaped for the
-  // terminal.
+  // Problems the scan went on from (an archive member damaged or skipped, a
+  // Linux projector header that could not be used), one line each in the
+  // command line's words, names escaped for the terminal.
   std::vector<std::string> warnings;
   // Why the import stopped early at its cost budget, keeping its movies.
   std::string stopped_early;
@@ -33,7 +33,8 @@ struct ScannedInput {
 // and says why in `stopped_early`.
 void ScanInput(ScannedInput& input, const ImportOptions& options);
 
-// A note of the import as a warning line (without the program's name).
-std::string DescribeNote(const ImportNote& note);
+// A note of the import of `input` as a warning line (without the program's
+// name).
+std::string DescribeNote(const ImportNote& note, const std::filesystem::path& input);
 
 }  // namespace pellucid::cli

@@ -46,8 +46,27 @@ const char* CompressionText(Compression compression) {
   return "uncompressed";
 }
 
-const char* FoundByName(FoundBy found_by) {
-  return found_by == FoundBy::kTrailer ? "trailer" : "signature";
+// The "found_by" field older readers know: "trailer" for a movie whose
+// extent the projector records (the layout tells which record), else
+// "signature".
+const char* FoundByName(MovieLayout layout) {
+  return ExtentRecordedByProjector(layout) ? "trailer" : "signature";
+}
+
+// The layout in words in the text listing, for the movies not found by
+// their signature alone.
+const char* LayoutText(MovieLayout layout) {
+  switch (layout) {
+    case MovieLayout::kRarMember:
+      return "RAR member";
+    case MovieLayout::kWindowsTrailer:
+      return "Windows trailer";
+    case MovieLayout::kLinuxAppended:
+      return "Linux appended header";
+    case MovieLayout::kSignature:
+      break;
+  }
+  return nullptr;
 }
 
 const char* KindName(ProjectorKind kind) {
@@ -77,7 +96,8 @@ std::string MovieJson(const ScannedInput& input, size_t index) {
   if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(MemberForDisplay(m));
   out << ", \"offset\": " << m.movie_offset << ", \"sha256\": " << MovieSha256(m)
       << ", \"compression\": \"" << CompressionName(m.compression) << "\", \"found_by\": \""
-      << FoundByName(m.found_by) << "\", \"stored_length\": " << m.stored_length;
+      << FoundByName(m.layout) << "\", \"layout\": \"" << MovieLayoutName(m.layout)
+      << "\", \"stored_length\": " << m.stored_length;
   if (m.damaged) out << ", \"damaged\": true";
   out << "}";
   return out.str();
@@ -109,7 +129,7 @@ std::string MovieLine(const ScannedInput& input, size_t index) {
       << m.frame_rate << " fps  " << m.frame_count << (m.frame_count == 1 ? " frame" : " frames");
   if (input.kind == ProjectorKind::kRar) out << "  member " << TerminalText(MemberForDisplay(m));
   out << "  at offset " << m.movie_offset;
-  if (m.found_by == FoundBy::kTrailer) out << " (trailer)";
+  if (const char* layout = LayoutText(m.layout)) out << " (" << layout << ")";
   if (m.damaged) out << "  damaged";
   return out.str();
 }
@@ -118,8 +138,8 @@ std::string Text(const ScannedInput& input) {
   if (!input.error.empty()) return {};
   std::ostringstream out;
   const size_t count = input.movies.size();
-  out << TerminalText(PathToUtf8(input.path)) << ": " << count << (count == 1 ? " movie" : " movies")
-      << " (" << KindName(input.kind) << " projector)\n";
+  out << TerminalText(PathToUtf8(input.path)) << ": " << count
+      << (count == 1 ? " movie" : " movies") << " (" << KindName(input.kind) << " projector)\n";
   for (size_t i = 0; i < count; ++i) out << MovieLine(input, i) << "\n";
   return out.str();
 }

@@ -10,10 +10,25 @@ struct ImportNote {
   enum class Kind {
     kDamagedMember,    // an archive member whose data fail their check; its movie is still listed
     kOversizedMember,  // an archive member claiming more bytes than a movie can hold; skipped
+    // The input is an ELF program whose own headers cannot be read: cut
+    // short, a header table, segment or section reaching past the end of the
+    // input, or counts and sizes whose sums overflow. No appended movie
+    // header is looked for; the signature scan goes on.
+    kElfUnreadable,
+    // Bytes follow the ELF image at `offset`, but they do not start with a
+    // Linux projector's movie header (too few of them, or no magic).
+    kNoAppendedHeader,
+    // The appended header at `offset` names a movie of `claimed_size`
+    // bytes, more than follow the header.
+    kAppendedLengthPastEnd,
+    // The appended header at `offset` names `claimed_size` bytes that are
+    // not a movie.
+    kAppendedNotAMovie,
   };
   Kind kind = Kind::kDamagedMember;
   std::string member;         // the member's name as stored
-  uint64_t claimed_size = 0;  // the unpacked size its header states
+  uint64_t claimed_size = 0;  // the size the member's or the appended header states
+  uint64_t offset = 0;        // where a Linux projector's appended header lies (or would lie)
 };
 
 }  // namespace pellucid

@@ -11,9 +11,34 @@ namespace pellucid {
 // How the movie's body is stored in the input.
 enum class Compression : uint8_t { kNone, kZlib, kLzma };
 
-// What located the movie: its signature, or the trailer at the end of a
-// projector that names the movie it was made for.
-enum class FoundBy : uint8_t { kSignature, kTrailer };
+// How the movie was found, after the projector's layout: by its signature
+// anywhere in a plain projector, as a member of a RAR-packaged projector's
+// archive, at the extent named by the trailer a Windows projector ends
+// with, or at the extent named by the header a Linux projector appends to
+// its ELF program.
+enum class MovieLayout : uint8_t { kSignature, kRarMember, kWindowsTrailer, kLinuxAppended };
+
+// The layout's name in listings: "signature", "rar-member",
+// "windows-trailer" or "linux-appended".
+inline const char* MovieLayoutName(MovieLayout layout) {
+  switch (layout) {
+    case MovieLayout::kRarMember:
+      return "rar-member";
+    case MovieLayout::kWindowsTrailer:
+      return "windows-trailer";
+    case MovieLayout::kLinuxAppended:
+      return "linux-appended";
+    case MovieLayout::kSignature:
+      break;
+  }
+  return "signature";
+}
+
+// Whether the projector itself records the movie's extent (its trailer or
+// appended header), rather than the movie being found by its signature.
+inline bool ExtentRecordedByProjector(MovieLayout layout) {
+  return layout == MovieLayout::kWindowsTrailer || layout == MovieLayout::kLinuxAppended;
+}
 
 struct embed_headinf {
   // Header facts.
@@ -36,17 +61,19 @@ struct embed_headinf {
   std::string member_name;
 
   Compression compression = Compression::kNone;
-  FoundBy found_by = FoundBy::kSignature;
-  // The bytes the movie occupies in the input: a zlib movie up to where the
-  // inflater stopped reading, an LZMA movie its header, properties and
-  // compressed data, a trailer movie the trailer's length, an uncompressed
-  // movie its declared length cut at the end of the input (never less than
-  // its 8 header bytes).
+  MovieLayout layout = MovieLayout::kSignature;
+  // The bytes the movie occupies in the input: a movie whose extent the
+  // projector records the length its trailer or appended header names;
+  // otherwise a zlib movie up to where the inflater stopped reading, an LZMA
+  // movie its header, properties and compressed data, an uncompressed movie
+  // its declared length cut at the end of the input (never less than its 8
+  // header bytes).
   uint32_t stored_length = 0;
   // A copy of exactly those bytes, when the import was asked for exact
-  // copies (ImportOptions::keep_exact_copies) and the temporary file holds something else (a
-  // recompressed body, or fewer bytes than the trailer names); empty
-  // otherwise. Deleted with the temporary file.
+  // copies (ImportOptions::keep_exact_copies) and the temporary file holds
+  // something else (a recompressed body, or fewer bytes than the
+  // projector's record names); empty otherwise. Deleted with the temporary
+  // file.
   std::filesystem::path exact_path;
   // A movie of a RAR member whose bytes did not come out whole and matching
   // the member's CRC-32: listed, since it may be partly usable, but never as sound.

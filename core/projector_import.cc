@@ -15,9 +15,12 @@ ImportBudget BudgetFor(const ImportOptions& options, uint64_t input_size) {
       options.inflated_limit != 0 ? options.inflated_limit : proportional.inflated_limit());
 }
 
-// The listed movie that the image's trailer names, if any: the projector
-// starts with it.
-std::optional<size_t> TrailerMovieIndex(const FileImage& image, const MovieList& movies) {
+// The listed movie that the image's Linux appended header or its trailer
+// names, if any: the projector starts with it.
+std::optional<size_t> MainMovieIndex(const FileImage& image, const MovieList& movies) {
+  for (size_t i = 0; i < movies.size(); ++i) {
+    if (movies[i].layout == MovieLayout::kLinuxAppended) return i;
+  }
   const auto trailer = FindProjectorTrailer(image);
   if (!trailer) return std::nullopt;
   for (size_t i = 0; i < movies.size(); ++i) {
@@ -37,8 +40,8 @@ void ScanImage(const FileImage& image, const ImportOptions& options, ImportResul
     if (!result.movies.empty()) result.kind = ProjectorKind::kRar;
   }
   if (result.movies.empty() && !budget.Exhausted() && !options.Cancelled()) {
-    ScanProjectorImage(image, result.movies, budget, options);
-    result.main_movie = TrailerMovieIndex(image, result.movies);
+    ScanProjectorImage(image, result.movies, budget, options, result.notes);
+    result.main_movie = MainMovieIndex(image, result.movies);
   }
   result.cancelled = options.Cancelled();
   const BudgetLimit limit = budget.Exceeded();

@@ -48,13 +48,14 @@ struct ImportResult {
   // The movies, in the order the scan found them. The files of the movies
   // found before a file error stay with their records.
   MovieList movies;
-  // Archive members damaged or skipped, in archive order.
+  // Archive members damaged or skipped, in archive order, and what kept a
+  // Linux projector's appended header from being used.
   std::vector<ImportNote> notes;
   // The import stopped because ImportOptions::cancel was set; the list
   // holds the movies found until then.
   bool cancelled = false;
-  // The movie the projector starts with, when its trailer names one of the
-  // listed movies (a plain projector).
+  // The movie the projector starts with, when its Linux appended header or
+  // its trailer names one of the listed movies (a plain projector).
   std::optional<size_t> main_movie;
 
   // Whether the whole input was scanned.

@@ -1,6 +1,9 @@
 #include "core/projector_scanner.h"
 
+#include <algorithm>
+
 #include "core/file_image.h"
+#include "core/linux_projector.h"
 #include "core/lzma_movie.h"
 #include "core/movie_candidate.h"
 #include "core/projector_trailer.h"
@@ -56,15 +59,25 @@ void ScanLzmaCandidates(const FileImage& image, const std::vector<uint32_t>& off
 }  // namespace
 
 void ScanProjectorImage(const FileImage& image, MovieList& list, ImportBudget& budget,
-                        const ImportOptions& options, const SearchOptions& search) {
+                        const ImportOptions& options, std::vector<ImportNote>& notes,
+                        const SearchOptions& search) {
   // One pass finds every kind; every "FWS" candidate is then read before any
   // "CWS" one, and those before any "ZWS" one, so the list holds the
-  // uncompressed movies first. The trailer's movie comes last.
-  const auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FCZ", search);
+  // uncompressed movies first. The movie a Linux projector's header names
+  // comes before them all, the trailer's movie last.
+  auto candidates = FindSignatureCandidates(image.begin(), image.end(), "FCZ", search);
   // Compressed movies are recompressed on worker threads while the scan
   // goes on; the writer is done with the image before the image goes.
   const size_t first_record = list.size();
   TempMovieWriter writer(list, options.recompression_workers, options.keep_exact_copies, &budget);
+  const auto appended =
+      options.Cancelled() ? std::nullopt : AppendLinuxMovie(image, writer, budget, notes);
+  if (appended) {
+    for (auto& offsets : candidates) {
+      const auto at = std::lower_bound(offsets.begin(), offsets.end(), *appended);
+      if (at != offsets.end() && *at == *appended) offsets.erase(at);
+    }
+  }
   ScanCandidates(image, candidates[0], writer, budget, {options, list, image.size, 0});
   ScanCandidates(image, candidates[1], writer, budget, {options, list, image.size, 1});
   ScanLzmaCandidates(image, candidates[2], writer, budget, {options, list, image.size, 2});

@@ -25,6 +25,7 @@ void ReadMemberMovie(const unsigned char* data, uint32_t size, uint32_t archive_
   embed_headinf located;
   located.movie_offset = kMoviePrefix;
   located.member_name = stored_name;
+  located.layout = MovieLayout::kRarMember;
   located.damaged = damaged;
   AppendMovieIfAccepted(data + kMoviePrefix, data + size, archive_size, std::move(located), writer,
                         budget);

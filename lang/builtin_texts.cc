@@ -57,6 +57,7 @@ constexpr StringEntry kStringTable[] = {
     {kIdsNoMovieFoundIn, u"在 %s 中没有找到SWF文件。"},
     {kIdsNotAFile, u"%s：不是普通文件，无法读取。"},
     {kIdsUnknownSwitch, u"未知的选项 “%s”。\r\n%s"},
+    {kIdsHowFoundLabel, u"查找方式："},
 };
 
 }  // namespace

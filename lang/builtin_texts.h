@@ -51,6 +51,7 @@ enum StringId : int {
   kIdsNoMovieFoundIn = 136,   // "%s": an import of that file found no movie
   kIdsNotAFile = 137,         // "%s": an input that is a folder, FIFO or device
   kIdsUnknownSwitch = 138,    // "%s", "%s": a switch the program does not know, the usage line
+  kIdsHowFoundLabel = 139,    // caption of the fact that says how the movie was found
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

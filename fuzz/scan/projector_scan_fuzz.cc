@@ -72,16 +72,18 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The order of the passes: "FWS", "CWS", "ZWS" movies, then the trailer's.
+// The order of the passes: the movie a Linux projector's appended header
+// names, "FWS", "CWS", "ZWS" movies, then the trailer's.
 int PassOf(const pellucid::embed_headinf& record, uint8_t first_letter) {
-  if (record.found_by == pellucid::FoundBy::kTrailer) return 3;
+  if (record.layout == pellucid::MovieLayout::kLinuxAppended) return 0;
+  if (record.layout == pellucid::MovieLayout::kWindowsTrailer) return 4;
   switch (first_letter | 0x20) {
     case 'f':
-      return 0;
-    case 'c':
       return 1;
-    default:
+    case 'c':
       return 2;
+    default:
+      return 3;
   }
 }
 
@@ -138,8 +140,15 @@ void CheckList(const pellucid::MovieList& list, const uint8_t* data, size_t size
       Require(ReadStart(record.temp_path, 8) == std::vector<uint8_t>(found, found + 8),
               "temporary file starts with the header as found");
     }
-    if (record.found_by == pellucid::FoundBy::kTrailer)
+    if (record.layout == pellucid::MovieLayout::kWindowsTrailer)
       CheckTrailerRecord(list, record, data, size);
+    if (record.layout == pellucid::MovieLayout::kLinuxAppended) {
+      Require(&record == &list.front(), "appended header's movie first");
+      for (const auto& other : list) {
+        Require(&other == &record || other.movie_offset != record.movie_offset,
+                "no second record at the appended header movie's offset");
+      }
+    }
   }
 }
 

@@ -313,11 +313,12 @@ class MainWindowTest : public CatalogTest {
 TEST_F(MainWindowTest, BuiltInTextsAndEnglishFromTheShippedCatalogue) {
   struct Case {
     const char* settings;
-    QString import, unknown, save_to, about;
+    QString import, unknown, save_to, about, how_found;
   };
   const Case cases[] = {
-      {"", Q(u"导入EXE文件"), Q(u"未知"), Q(u"储存至："), Q(u"关于")},
-      {"Lang.name=English (translated)\n", "Import EXE file", "Unknown", "Save to:", "About"},
+      {"", Q(u"导入EXE文件"), Q(u"未知"), Q(u"储存至："), Q(u"关于"), Q(u"查找方式：")},
+      {"Lang.name=English (translated)\n", "Import EXE file", "Unknown", "Save to:", "About",
+       "How found:"},
   };
   for (const Case& c : cases) {
     UseLanguage(c.settings);
@@ -327,9 +328,15 @@ TEST_F(MainWindowTest, BuiltInTextsAndEnglishFromTheShippedCatalogue) {
     EXPECT_EQ(Text(window, "importButton"), c.import);
     EXPECT_EQ(Text(window, "saveToLabel"), c.save_to);
     for (const char* value : {"versionValue", "sizeValue", "compressionValue", "frameSizeValue",
-                              "frameRateValue", "frameCountValue"}) {
+                              "frameRateValue", "frameCountValue", "layoutValue"}) {
       EXPECT_EQ(Text(window, value), c.unknown) << value;
     }
+    QStringList captions;
+    for (const auto* caption : window.findChildren<QLabel*>("caption")) {
+      captions << caption->text();
+    }
+    EXPECT_EQ(captions.size(), 7);
+    EXPECT_EQ(captions.back(), c.how_found);
     auto* about = window.findChild<QAction*>("aboutAction");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), c.about);

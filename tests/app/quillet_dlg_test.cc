@@ -23,6 +23,7 @@
 #include "sample/swf_writer.h"
 #include "tests/app/recording_view.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/elf_builder.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/hostile_projectors.h"
 #include "tests/testing/lzma_movie_builder.h"
@@ -47,6 +48,14 @@ SwfMovieSpec Spec(const char* signature, int32_t x_max = 8000, int32_t y_max = 6
 
 std::vector<uint8_t> Movie(const char* signature) {
   return BuildSwfMovie(Spec(signature));
+}
+
+// A movie declaring far more than the file holds: only a projector's own
+// record of its extent finds it.
+std::vector<uint8_t> OverlongMovie() {
+  SwfMovieSpec spec = Spec("FWS");
+  spec.declared_length = 50000;
+  return BuildSwfMovie(spec);
 }
 
 // The "CWS" form of `movie` with its body in stored (level 0) zlib blocks:
@@ -114,9 +123,9 @@ class QuilletDlgTest : public ::testing::Test {
 
   std::vector<std::u16string> Facts() {
     std::vector<std::u16string> facts;
-    for (Control c :
-         {Control::kVersionValue, Control::kSizeValue, Control::kCompressionValue,
-          Control::kFrameSizeValue, Control::kFrameRateValue, Control::kFrameCountValue}) {
+    for (Control c : {Control::kVersionValue, Control::kSizeValue, Control::kCompressionValue,
+                      Control::kFrameSizeValue, Control::kFrameRateValue, Control::kFrameCountValue,
+                      Control::kLayoutValue}) {
       facts.push_back(view_.GetControlText(c));
     }
     return facts;
@@ -154,7 +163,7 @@ TEST_F(QuilletDlgTest, InitialisationTranslatesDisablesExtractAndShowsUnknown) {
   EXPECT_EQ(view_.about_command, u"关于");
   EXPECT_EQ(view_.translations, 1);
   EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
-  EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
+  EXPECT_EQ(Facts(), std::vector<std::u16string>(7, u"未知"));
   EXPECT_TRUE(view_.items.empty());
   EXPECT_EQ(view_.preview_failure_text, u"无法播放此影片。");
 }
@@ -275,19 +284,63 @@ TEST_F(QuilletDlgTest, FactsComeFromTheHeader) {
   SwfMovieSpec negative = Spec("FWS");
   negative.frame = {-20000, -8019, -9000, -8020};  // toward zero: -400, -401
   const Case cases[] = {
-      {"compressed", compressed, {u"10.0", declared_length, u"是", u"550x400", u"24", u"200"}},
+      {"compressed",
+       compressed,
+       {u"10.0", declared_length, u"是", u"550x400", u"24", u"200", u"signature"}},
       {"declared length, 8019 and 8020 twips",
        declared,
-       {u"8.0", u"2000", u"否", u"400x401", u"24", u"1"}},
+       {u"8.0", u"2000", u"否", u"400x401", u"24", u"1", u"signature"}},
       {"negative maximum",
        negative,
        {u"8.0", Utf8ToUtf16(std::to_string(BuildSwfMovie(negative).size())), u"否", u"-400x-401",
-        u"24", u"1"}},
+        u"24", u"1", u"signature"}},
   };
   int n = 0;
   for (const Case& c : cases) {
     Import(WriteProjector("movie" + std::to_string(n++) + ".exe", {BuildSwfMovie(c.spec)}, 4096));
     EXPECT_EQ(Facts(), c.facts) << c.what;
+  }
+}
+
+// The facts say how each movie was found, by the names the command line's
+// listing gives the projector layouts. A Linux projector's header that
+// cannot be used is left to the command line to report: the window shows
+// what the signature scan found, without a message.
+TEST_F(QuilletDlgTest, FactsSayHowTheMovieWasFound) {
+  const auto movie = Movie("FWS");
+  const auto write = [&](const std::string& name, const std::vector<std::vector<uint8_t>>& parts) {
+    ProjectorBuilder projector(0);
+    for (const auto& part : parts) projector.Append(part);
+    projector.WriteTo(inputs_.path() / name);
+    return inputs_.path() / name;
+  };
+  const auto size = static_cast<uint32_t>(movie.size());
+  const struct {
+    std::filesystem::path input;
+    std::u16string layout;
+  } cases[] = {
+      {WriteProjector("plain.exe", {movie}), u"signature"},
+      {WriteRarProjector("packed.exe", 1), u"rar-member"},
+      {write("windows.exe",
+             {ProjectorBuilder().bytes(), OverlongMovie(),
+              testing::ProjectorTrailer(static_cast<uint32_t>(OverlongMovie().size()))}),
+       u"windows-trailer"},
+      {write("linux32",
+             {testing::ElfBuilder(32).bytes(), testing::AppendedHeader(32, size), movie}),
+       u"linux-appended"},
+      {write("linux64",
+             {testing::ElfBuilder(64).bytes(), testing::AppendedHeader(64, size), movie}),
+       u"linux-appended"},
+      {write("lying64",
+             {testing::ElfBuilder(64).bytes(), testing::AppendedHeader(64, size + 1), movie}),
+       u"signature"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input.filename().string());
+    Import(c.input);
+    ASSERT_EQ(dlg_.movies().size(), 1u);
+    EXPECT_EQ(view_.GetControlText(Control::kLayoutValue), c.layout);
+    EXPECT_TRUE(boxes_.shown.empty());
   }
 }
 
@@ -302,7 +355,7 @@ TEST_F(QuilletDlgTest, ImportThatFindsNothingSaysSoAndClearsFactsAndPreview) {
   EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kWarning);
   EXPECT_FALSE(view_.preview_open);
   EXPECT_TRUE(view_.items.empty());
-  EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
+  EXPECT_EQ(Facts(), std::vector<std::u16string>(7, u"未知"));
   EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
   // The folder and the file of the last load stay.
   EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / "demo"));
@@ -654,7 +707,7 @@ TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieOrSayWhyNot) {
   const auto nothing = WriteProjector("nothing.exe", {});
   dlg_.OnDropFiles({nothing});
   EXPECT_FALSE(view_.preview_open);
-  EXPECT_EQ(Facts(), std::vector<std::u16string>(6, u"未知"));
+  EXPECT_EQ(Facts(), std::vector<std::u16string>(7, u"未知"));
   EXPECT_FALSE(view_.enabled[Control::kExtractButton]);
   dlg_.OnDropFiles({inputs_.path() / "missing.exe"});
   view_.file_to_open = inputs_.path() / "gone.exe";  // chosen, then deleted

@@ -17,6 +17,7 @@
 #include "cli/sha256.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/elf_builder.h"
 #include "tests/testing/hostile_projectors.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/lzma_movie_builder.h"
@@ -125,7 +126,8 @@ TEST_F(CliTest, JsonListingReportsMoviesAndUnreadableInputs) {
   const std::string sha = cli::FileSha256(work_ / "demo" / "demo[0].swf");
   EXPECT_NE(run.out.find("\"sha256\": \"" + sha +
                          "\", \"compression\": \"none\", "
-                         "\"found_by\": \"signature\", \"stored_length\": "),
+                         "\"found_by\": \"signature\", \"layout\": \"signature\", "
+                         "\"stored_length\": "),
             std::string::npos)
       << run.out;
 }
@@ -529,14 +531,16 @@ TEST_F(CliTest, ListsCompressionAndHowEachMovieWasFound) {
   EXPECT_NE(run.out.find("at offset 4096\n"), std::string::npos) << run.out;
   const auto last_at =
       std::to_string(4096 + stored[0].size() + stored[1].size() + stored[2].size());
-  EXPECT_NE(run.out.find("at offset " + last_at + " (trailer)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("at offset " + last_at + " (Windows trailer)\n"), std::string::npos)
+      << run.out;
 
   run = Cli("list --json '" + input.string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string kinds[] = {"\"compression\": \"none\", \"found_by\": \"signature\"",
-                               "\"compression\": \"zlib\", \"found_by\": \"signature\"",
-                               "\"compression\": \"lzma\", \"found_by\": \"signature\"",
-                               "\"compression\": \"zlib\", \"found_by\": \"trailer\""};
+  const std::string kinds[] = {
+      "\"compression\": \"none\", \"found_by\": \"signature\", \"layout\": \"signature\"",
+      "\"compression\": \"zlib\", \"found_by\": \"signature\", \"layout\": \"signature\"",
+      "\"compression\": \"lzma\", \"found_by\": \"signature\", \"layout\": \"signature\"",
+      "\"compression\": \"zlib\", \"found_by\": \"trailer\", \"layout\": \"windows-trailer\""};
   size_t from = 0;
   for (size_t i = 0; i < 4; ++i) {
     const std::string expected =
@@ -585,6 +589,136 @@ TEST_F(CliTest, ExactExtractionOfATrailerMovieLargerThanFiveTimesTheFile) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ProjectorBuilder::ReadFile(work_ / "out" / "small[0].swf"), movie);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_ / "out"), {}), 1);
+}
+
+// A Linux projector of `bits` at `path`: its program holds a movie in its
+// code, and the header appended to it names a compressed movie (inflating to
+// more than five times its size) and 100 bytes after its stream. Returns the
+// bytes the header names.
+std::vector<uint8_t> WriteLinuxProjector(const std::filesystem::path& path, unsigned bits) {
+  SwfMovieSpec spec;
+  testing::ElfBuilder elf(bits);
+  elf.PutInCode(0, BuildSwfMovie(spec));
+  spec.signature = "CWS";
+  spec.tags.assign(20000, 0);
+  std::vector<uint8_t> appended = BuildSwfMovie(spec);
+  appended.resize(appended.size() + 100, 0x5A);
+  ProjectorBuilder projector(0);
+  projector.Append(elf.bytes());
+  projector.Append(testing::AppendedHeader(bits, appended.size()));
+  projector.Append(appended);
+  projector.WriteTo(path);
+  return appended;
+}
+
+// Every layout a movie can be found by: "layout" in the JSON listing, with
+// "found_by" as older readers know it, and in words in the text listing for
+// every movie not found by its signature alone.
+TEST_F(CliTest, ListingsSayHowEachMovieWasFound) {
+  WriteProjectorOfEveryKind(work_ / "windows.exe");
+  WriteLinuxProjector(work_ / "linux32", 32);
+  WriteLinuxProjector(work_ / "linux64", 64);
+  ProjectorBuilder packed(96256);
+  packed.Append(rar_writer::BuildArchiveFromMembers(
+      {{"a.swf", testing::MemberDataWith(BuildSwfMovie({}))}}, false));
+  packed.WriteTo(work_ / "packed.exe");
+  const std::pair<std::string, std::string> signature = {"signature", "signature"};
+  const std::pair<std::string, std::string> linux_appended = {"trailer", "linux-appended"};
+  const struct {
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> found;  // found_by and layout, in order
+    std::string words;
+  } cases[] = {
+      {"windows.exe",
+       {signature, signature, signature, {"trailer", "windows-trailer"}},
+       " (Windows trailer)\n"},
+      {"packed.exe", {{"signature", "rar-member"}}, " (RAR member)\n"},
+      {"linux32", {linux_appended, signature}, " (Linux appended header)\n"},
+      {"linux64", {linux_appended, signature}, " (Linux appended header)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string input = "'" + (work_ / c.file).string() + "'";
+    CliRun run = Cli("list --json " + input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    size_t from = 0;
+    for (const auto& [found_by, layout] : c.found) {
+      const std::string expected =
+          "\"found_by\": \"" + found_by + "\", \"layout\": \"" + layout + "\"";
+      from = run.out.find(expected, from);
+      ASSERT_NE(from, std::string::npos) << expected << "\n" << run.out;
+      from += expected.size();
+    }
+    EXPECT_EQ(run.out.find("\"layout\"", from), std::string::npos) << "one per movie";
+
+    run = Cli("list " + input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.words), std::string::npos) << run.out;
+    // The words stand once on each movie's line not found by its signature;
+    // the first line names the kind of projector in brackets too.
+    const auto in_words = std::count_if(c.found.begin(), c.found.end(), [](const auto& found) {
+      return found.second != "signature";
+    });
+    size_t brackets = 0;
+    for (size_t at = 0; (at = run.out.find(")\n", at)) != std::string::npos; ++at) ++brackets;
+    EXPECT_EQ(brackets, static_cast<size_t>(in_words) + 1) << run.out;
+  }
+}
+
+// The movie a Linux projector's header names is written as every byte the
+// header names, in both widths.
+TEST_F(CliTest, ExactExtractionOfALinuxAppendedMovieGivesTheAppendedBytes) {
+  for (const unsigned bits : {32u, 64u}) {
+    const std::string name = "linux" + std::to_string(bits);
+    const auto appended = WriteLinuxProjector(work_ / name, bits);
+    const auto out = work_ / ("out" + std::to_string(bits));
+    const CliRun run =
+        Cli("extract --exact -o '" + out.string() + "' '" + (work_ / name).string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ProjectorBuilder::ReadFile(out / (name + "[0].swf")), appended) << name;
+  }
+}
+
+// A Linux projector header that cannot be used is one warning naming the
+// file, where the header lies and what is wrong; the movie after it is
+// still found by its signature.
+TEST_F(CliTest, UnusableLinuxProjectorHeadersAreWarnings) {
+  const auto movie = BuildSwfMovie({});
+  const testing::ElfBuilder elf(64);
+  testing::ElfBuilder tables_outside(64);
+  tables_outside.SetWord(tables_outside.fields().e_shoff, 1 << 20);
+  const std::string at = std::to_string(elf.bytes().size());
+  const struct {
+    const char* file;
+    const testing::ElfBuilder& program;
+    std::vector<uint8_t> header;
+    std::string warning;
+  } cases[] = {
+      {"tables.bin", tables_outside, testing::AppendedHeader(64, movie.size()),
+       "its ELF headers are cut short or point past the end of the file, so no Linux projector "
+       "header was read"},
+      {"magic.bin", elf, testing::AppendedHeader(64, movie.size(), 0xFA123456),
+       "the bytes after its ELF program, at offset " + at +
+           ", do not start with a Linux projector header"},
+      {"length.bin", elf, testing::AppendedHeader(64, movie.size() + 1),
+       "the Linux projector header at offset " + at + " names a movie of " +
+           std::to_string(movie.size() + 1) + " bytes, more than the file holds after it"},
+      {"lie.bin", elf, testing::AppendedHeader(64, 5),
+       "the Linux projector header at offset " + at + " names 5 bytes that are not a movie"},
+  };
+  for (const auto& c : cases) {
+    ProjectorBuilder projector(0);
+    projector.Append(c.program.bytes());
+    projector.Append(c.header);
+    projector.Append(movie);
+    const auto input = work_ / c.file;
+    projector.WriteTo(input);
+    const CliRun run = Cli("list '" + input.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(": 1 movie (plain projector)\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "pellucid-cli: warning: " + input.string() + ": " + c.warning +
+                           "; movies were searched for by their signatures\n");
+  }
 }
 
 TEST_F(CliTest, InputsThatAreNotPlainFilesNeverBlockAndSayWhatTheyAre) {
@@ -697,7 +831,8 @@ TEST_F(CliTest, DamagedRarMemberIsMarkedAndNamed) {
             std::string::npos)
       << run.err;
   run = Cli("list '" + input + "'");
-  EXPECT_NE(run.out.find("member broken.swf  at offset 5  damaged\n"), std::string::npos)
+  EXPECT_NE(run.out.find("member broken.swf  at offset 5 (RAR member)  damaged\n"),
+            std::string::npos)
       << run.out;
 }
 
@@ -716,7 +851,8 @@ TEST_F(CliTest, MemberNamesCannotDriveTheTerminal) {
 
   const CliRun run = Cli("list '" + input + "'");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("  member " + shown + "  at offset 5  damaged\n"), std::string::npos)
+  EXPECT_NE(run.out.find("  member " + shown + "  at offset 5 (RAR member)  damaged\n"),
+            std::string::npos)
       << run.out;
   EXPECT_NE(run.err.find("warning: archive member \"" + shown +
                          "\" is damaged: its data fail "

@@ -184,7 +184,7 @@ TEST_F(LzmaScanTest, LzmaMoviesComeAfterTheOtherPassesAndKeepTheirStoredBytes) {
   EXPECT_EQ(list[0].movie_offset, static_cast<int64_t>(cws_at));
   EXPECT_EQ(list[1].movie_offset, static_cast<int64_t>(lzma_at));
   EXPECT_EQ(list[1].signature, "zWs");
-  EXPECT_EQ(list[1].found_by, FoundBy::kSignature);
+  EXPECT_EQ(list[1].layout, MovieLayout::kSignature);
   EXPECT_EQ(ProjectorBuilder::ReadFile(list[1].temp_path), lzma);
   EXPECT_TRUE(list[1].exact_path.empty()) << "the temporary file already holds the stored bytes";
   list.clear();

@@ -213,7 +213,7 @@ TEST_F(ProjectorImportTest, ScansStopAddingMoviesOnceTheBudgetIsSpent) {
     if (IsRarPackaged(image)) {
       ScanRarImage(image, list_, budget, ImportOptions(), notes);
     } else {
-      ScanProjectorImage(image, list_, budget, ImportOptions());
+      ScanProjectorImage(image, list_, budget, ImportOptions(), notes);
     }
     EXPECT_EQ(list_.size(), 1u) << name;  // the movie that spent the budget is kept
     EXPECT_EQ(budget.Exceeded(), reached) << name;

@@ -83,7 +83,8 @@ TEST_F(ProjectorScannerTest, DenseSignaturesAreSearchedInTimeLinearInTheInput) {
     };
     MovieList list;
     ImportBudget budget = ImportBudget::ForInputSize(image.size);
-    EXPECT_NO_THROW(ScanProjectorImage(image, list, budget, options_, search)) << pattern;
+    std::vector<ImportNote> notes;
+    EXPECT_NO_THROW(ScanProjectorImage(image, list, budget, options_, notes, search)) << pattern;
     EXPECT_TRUE(list.empty());
   }
 }

@@ -38,7 +38,7 @@ class ProjectorTrailerTest : public testing::ProjectorScanTest {
     MovieList list = std::move(result.movies);
     EXPECT_EQ(list.size(), 1u);
     if (list.size() == 1) {
-      EXPECT_EQ(list[0].found_by, FoundBy::kTrailer);
+      EXPECT_EQ(list[0].layout, MovieLayout::kWindowsTrailer);
       EXPECT_EQ(list[0].stored_length, stored.size());
       EXPECT_EQ(ProjectorBuilder::ReadFile(ExactCopyPath(list[0])), stored);
     }
@@ -67,7 +67,7 @@ TEST_F(ProjectorTrailerTest, FindsTheLastMovieTheSignatureScanRejects) {
     ASSERT_EQ(list.size(), 1u);
     const embed_headinf& found = list[0];
     EXPECT_EQ(found.movie_offset, 4096);
-    EXPECT_EQ(found.found_by, FoundBy::kTrailer);
+    EXPECT_EQ(found.layout, MovieLayout::kWindowsTrailer);
     EXPECT_EQ(found.file_length, static_cast<int32_t>(movie[4] | (movie[5] << 8)));
     EXPECT_EQ(found.x_max, 11000);
     EXPECT_EQ(found.stored_length, movie.size());
@@ -99,7 +99,7 @@ TEST_F(ProjectorTrailerTest, MovieFoundByItsSignatureIsNotListedAgain) {
   projector.Append(ProjectorTrailer(static_cast<uint32_t>(movie.size())));
   MovieList list = Scan(projector);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].found_by, FoundBy::kSignature);
+  EXPECT_EQ(list[0].layout, MovieLayout::kSignature);
   list.clear();
 }
 
@@ -264,7 +264,7 @@ TEST_F(ProjectorTrailerTest, TrailerMovieCostsWhatEarlierMoviesLeftOfTheInflated
     ImportResult result = Import(projector);
     EXPECT_EQ(result.movies.size(), 1u) << "the trailer's movie is not listed";
     if (!result.movies.empty()) {
-      EXPECT_EQ(result.movies[0].found_by, FoundBy::kSignature);
+      EXPECT_EQ(result.movies[0].layout, MovieLayout::kSignature);
       EXPECT_EQ(result.movies[0].file_length, DeclaredLength(earlier));
     }
     EXPECT_TRUE(result.budget_stop);

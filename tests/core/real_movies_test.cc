@@ -158,10 +158,10 @@ TEST_F(RealMoviesTest, EveryMoviePlacedLastBehindATrailerIsFoundExactly) {
     // The trailer's 8 bytes can make the fifth-of-length test pass; what the
     // signature scan accepts stays found by its signature.
     if (!without_trailer.empty()) {
-      EXPECT_EQ(found.found_by, FoundBy::kSignature);
+      EXPECT_EQ(found.layout, MovieLayout::kSignature);
     }
     if (f.file == "trace_getvariable-exhaustive-8.swf") {
-      EXPECT_EQ(found.found_by, FoundBy::kTrailer);
+      EXPECT_EQ(found.layout, MovieLayout::kWindowsTrailer);
     }
     EXPECT_EQ(HeaderFacts(found), HeaderFacts(f));
     EXPECT_EQ(found.stored_length, movie.size());

@@ -1,0 +1,57 @@
+#include "core/vouched_movie.h"
+
+#include "core/lzma_movie.h"
+#include "core/movie_candidate.h"
+#include "core/swf_header.h"
+
+namespace pellucid {
+namespace {
+
+bool HasMovieSignature(const uint8_t* p) {
+  const uint8_t first = p[0] | 0x20;
+  return (first == 'f' || first == 'c' || first == 'z') && (p[1] | 0x20) == 'w' &&
+         (p[2] | 0x20) == 's';
+}
+
+}  // namespace
+
+VouchedMovie AppendVouchedMovie(const FileImage& image, MovieExtent extent, MovieLayout layout,
+                                TempMovieWriter& writer, ImportBudget& budget) {
+  if (extent.length < 3 || extent.offset > image.size ||
+      extent.length > image.size - extent.offset) {
+    return VouchedMovie::kNotAMovie;
+  }
+  const uint8_t* candidate = image.begin() + extent.offset;
+  const uint8_t* movie_end = candidate + extent.length;
+  if (!HasMovieSignature(candidate)) return VouchedMovie::kNotAMovie;
+
+  embed_headinf record;
+  record.movie_offset = extent.offset;
+  MovieBytes bytes;
+  // The extent is vouched for, not what the header declares: decompressing
+  // may cost what the budget has left, no more.
+  const uint64_t left = budget.InflatedLeft();
+  bool accepted = false;
+  if ((candidate[0] | 0x20) == 'z') {
+    accepted =
+        ParseLzmaMovie(candidate, movie_end, image.size, record, DeclaredLength::kVouched, left);
+    // A body larger than the budget leaves is charged untried, which stops
+    // the import there as an inflated one would.
+    const uint64_t body =
+        record.file_length > 8 ? static_cast<uint64_t>(record.file_length) - 8 : 0;
+    if (accepted || body > left) budget.ChargeInflated(body);
+  } else {
+    uint64_t inflated = 0;
+    accepted = ParseSwfHeader(candidate, movie_end, image.size, record, bytes,
+                              DeclaredLength::kVouched, &inflated, left);
+    budget.ChargeInflated(inflated);
+  }
+  if (!accepted) return budget.Exhausted() ? VouchedMovie::kOverBudget : VouchedMovie::kNotAMovie;
+  bytes.start = candidate;
+  record.layout = layout;
+  record.stored_length = extent.length;
+  AppendAcceptedMovie(movie_end, std::move(record), std::move(bytes), writer);
+  return VouchedMovie::kAppended;
+}
+
+}  // namespace pellucid
