@@ -12,7 +12,7 @@ namespace {
 
 // The bytes a JsonPath literal stands for: "\udcXX" is the byte XX, other
 // characters are taken as they are (the cases below need no other escape).
-std::string BytesOf(const std::string& literal) {
+[[maybe_unused]] std::string BytesOf(const std::string& literal) {  // POSIX cases only
   std::string bytes;
   for (size_t at = 1; at + 1 < literal.size();) {
     if (literal.compare(at, 4, "\\udc") == 0) {

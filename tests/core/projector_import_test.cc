@@ -52,7 +52,8 @@ std::vector<uint8_t> PlainProjector() {
   return projector.bytes();
 }
 
-std::vector<uint8_t> RarProjector() {
+// Used by the pipe tests, which only POSIX systems have.
+[[maybe_unused]] std::vector<uint8_t> RarProjector() {
   ProjectorBuilder projector(kRarStubSize);
   projector.Append(rar_writer::BuildArchiveFromMembers(
       {{"m.swf", testing::MemberDataWith(Movie("FWS", 7))}}, /*solid=*/false));
