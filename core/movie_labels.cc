@@ -32,8 +32,11 @@ std::string WithoutControlCharacters(std::string name) {
 }
 
 std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path) {
-  return path.parent_path() /
-         PathFromUtf8(WithoutControlCharacters(PathToUtf8(PathWithoutExtension(path).filename())));
+  std::string name = PathToUtf8(PathWithoutExtension(path).filename());
+  // A name without an extension (a Linux projector's, say) would name the
+  // input itself, where no folder can be made.
+  if (name == PathToUtf8(path.filename())) name += kNoExtensionFolderSuffix;
+  return path.parent_path() / PathFromUtf8(WithoutControlCharacters(name));
 }
 
 std::string MovieLabel(const std::string& base_name, size_t index) {

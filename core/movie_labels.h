@@ -19,9 +19,15 @@ std::filesystem::path PathWithoutExtension(const std::filesystem::path& path);
 // "_", since output folder paths may not hold them.
 std::string WithoutControlCharacters(std::string name);
 
-// The output folder proposed for an input: `path` without its extension,
-// with every control character of that last name (below U+0020, and DEL)
-// replaced by "_", since output folder paths may not hold them.
+// What the output folder proposed for an input without an extension adds
+// to its name.
+inline constexpr const char* kNoExtensionFolderSuffix = "_movies";
+
+// The output folder proposed for an input: `path` without its extension
+// (with kNoExtensionFolderSuffix when it has none, since the folder would
+// be the input itself), with every control character of that last name
+// (below U+0020, and DEL) replaced by "_", since output folder paths may
+// not hold them.
 std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path);
 
 // "%s[%d].swf" with the base name and the movie's index.

@@ -219,8 +219,8 @@ TEST_F(QuilletDlgTest, LabelsAndProposedFolderFollowTheFileName) {
   };
   const Case cases[] = {
       {"a.b.exe", u"a.b[0].swf", "a.b"},
-      {"noext", u"noext[0].swf", "noext"},
-      {"my. game", u"my. game[0].swf", "my. game"},  // a space after the dot: no extension
+      {"noext", u"noext[0].swf", "noext_movies"},  // not the file itself
+      {"my. game", u"my. game[0].swf", "my. game_movies"},  // a space after the dot: no extension
   };
   for (const Case& c : cases) {
     Import(WriteProjector(c.file, {Movie("FWS")}));
@@ -229,20 +229,17 @@ TEST_F(QuilletDlgTest, LabelsAndProposedFolderFollowTheFileName) {
   }
 }
 
-TEST_F(QuilletDlgTest, FileWithoutExtensionCannotBeItsOwnOutputFolder) {
-  Import(WriteProjector("noext", {Movie("FWS")}));
-  boxes_.answer = MessageAnswer::kYes;
+TEST_F(QuilletDlgTest, FileWithoutExtensionIsExtractedBesideItself) {
+  // A Linux projector has no extension: its folder cannot be the file.
+  const auto input = WriteProjector("noext", {Movie("FWS")});
+  Import(input);
+  boxes_.answer = MessageAnswer::kYes;  // create the folder
   dlg_.OnExtract();
   ASSERT_EQ(boxes_.shown.size(), 2u);
   EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kQuestion);
-  EXPECT_EQ(boxes_.shown[1].icon, MessageIcon::kError);
-  EXPECT_NE(boxes_.shown[1].text, Text(kIdsExtracted));
-
-  boxes_.shown.clear();
-  boxes_.answer = MessageAnswer::kNo;
-  dlg_.OnExtract();
-  ASSERT_EQ(boxes_.shown.size(), 1u);  // the question only
-  EXPECT_EQ(boxes_.shown[0].buttons, MessageButtons::kYesNo);
+  EXPECT_EQ(boxes_.shown[1].text, Text(kIdsExtracted));
+  EXPECT_TRUE(std::filesystem::is_regular_file(inputs_.path() / "noext_movies" / "noext[0].swf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(input));
 }
 
 TEST_F(QuilletDlgTest, SameFileIsImportedOnceButAFileThatGaveNothingIsScannedAgain) {

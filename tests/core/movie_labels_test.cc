@@ -23,6 +23,18 @@ TEST(MovieLabelsTest, BaseNameAndProposedFolder) {
     EXPECT_EQ(PathWithoutExtension(c.path), std::filesystem::path(c.folder)) << c.path;
   }
   EXPECT_EQ(MovieLabel("demo", 0), "demo[0].swf");
+}
+
+TEST(MovieLabelsTest, ProposedFolderIsNeverTheInputItself) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/games/demo.exe", "/games/demo"},
+      {"/games/linux-game", "/games/linux-game_movies"},  // no extension
+      {"/games/odd.na me", "/games/odd.na me_movies"},     // nor is ".na me" one
+      {"/games/tab\tname.exe", "/games/tab_name"},
+  };
+  for (const auto& [path, folder] : cases) {
+    EXPECT_EQ(ProposedOutputFolder(path), std::filesystem::path(folder)) << path;
+  }
   EXPECT_EQ(MovieLabel("a.b", 12), "a.b[12].swf");
 }
 
