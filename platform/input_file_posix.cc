@@ -8,6 +8,28 @@
 #include "platform/input_file.h"
 
 namespace pellucid {
+namespace {
+
+// Calls `read_some(into, size, done)` until `out` is full, the input ends
+// or a read fails; an interrupted read is tried again.
+template <typename ReadSome>
+size_t ReadUntilFullOrEnd(std::span<uint8_t> out, const std::filesystem::path& path,
+                          SystemError& error, ReadSome read_some) {
+  size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = read_some(out.data() + done, out.size() - done, done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = LastSystemError(path);
+      break;
+    }
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+}  // namespace
 
 InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error) {
   InputFile file;
@@ -31,34 +53,15 @@ InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error)
 }
 
 size_t InputFile::Read(std::span<uint8_t> out, SystemError& error) {
-  size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::read(int(handle_), out.data() + done, out.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = LastSystemError(path_);
-      break;
-    }
-    if (got == 0) break;
-    done += size_t(got);
-  }
-  return done;
+  return ReadUntilFullOrEnd(out, path_, error, [this](uint8_t* into, size_t size, size_t) {
+    return ::read(int(handle_), into, size);
+  });
 }
 
 size_t InputFile::ReadAt(uint64_t offset, std::span<uint8_t> out, SystemError& error) {
-  size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got =
-        ::pread(int(handle_), out.data() + done, out.size() - done, off_t(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = LastSystemError(path_);
-      break;
-    }
-    if (got == 0) break;
-    done += size_t(got);
-  }
-  return done;
+  return ReadUntilFullOrEnd(out, path_, error, [&](uint8_t* into, size_t size, size_t done) {
+    return ::pread(int(handle_), into, size, off_t(offset + done));
+  });
 }
 
 bool InputFile::WaitForData(SystemError& error) {
