@@ -6,6 +6,7 @@
 
 #include "app/projector_names.h"
 #include "app/qt_text.h"
+#include "core/bundle_names.h"
 #include "lang/builtin_texts.h"
 #include "lang/lang_catalog.h"
 
@@ -60,6 +61,17 @@ std::optional<QString> AskForProjector(QWidget* parent, const QString& start_fol
       [proxy, projectors](const QString& filter) { proxy->SetActive(filter == projectors); });
   // No default suffix: a name typed without a dot is the file of that name.
   if (!start_folder.isEmpty()) dialog.setDirectory(start_folder);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  // A Mac bundle is a folder that is one projector: opening it (a double
+  // click, or its name typed) chooses it instead of showing what it holds.
+  QString bundle;
+  QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                   [&dialog, &bundle](const QString& folder) {
+                     if (!pellucid::HasBundleName(PathFromQString(folder))) return;
+                     bundle = folder;
+                     static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+                   });
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (!bundle.isEmpty()) return bundle;
+  if (dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first();
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 
+#include "core/bundle_names.h"
 #include "core/movie_labels.h"
 #include "core/output_folder.h"
 #include "core/projector_import.h"
@@ -123,8 +124,9 @@ void CQuilletDlg::ShowMemberNotes(const std::vector<ImportNote>& notes) {
   const std::u16string skipped =
       MemberSummary(notes, ImportNote::Kind::kOversizedMember, kIdsMembersTooLarge);
   if (!skipped.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + skipped;
-  // The notes of a Linux projector's header are the command line's alone:
-  // the window lists what the signature scan found instead.
+  // The notes of a Linux projector's header and of a bundle's files that
+  // were skipped are the command line's alone: the window lists what was
+  // found instead.
   if (text.empty()) return;
   m_view.ShowMessage(text, MessageButtons::kOk, MessageIcon::kWarning);
 }
@@ -169,6 +171,11 @@ void CQuilletDlg::OpenInput(const std::filesystem::path& path) {
   if (!m_view.Files().FileExists(path)) {
     m_view.ShowMessage(TranslatedFileErrorText(FileError(FileErrorCause::kFileNotFound, path)),
                        MessageButtons::kOk, MessageIcon::kWarning);
+    return;
+  }
+  // A Mac application bundle is a folder read as one projector.
+  if (HasBundleName(path) && m_view.Files().IsDirectory(path)) {
+    LoadInputFile(WithoutTrailingSeparators(path));
     return;
   }
   // A FIFO would keep the import waiting for its writer, a device for ever.
@@ -231,6 +238,8 @@ void CQuilletDlg::FinishLoad(ImportJob& job) {
     ShowFileError(*result.error);
     return;
   }
+  m_baseName = MovieBaseName(job.path, result);
+  m_movieFolder = result.movie_folder.empty() ? job.path.parent_path() : result.movie_folder;
   if (!m_movies.empty()) ListMovies(job.path);
   // Once the list is there: one summary of the members damaged or skipped.
   if (!result.notes.empty()) ShowMemberNotes(result.notes);
@@ -277,7 +286,7 @@ void CQuilletDlg::ListMovies(const std::filesystem::path& path) {
 
 std::u16string CQuilletDlg::ItemText(size_t record) const {
   const std::u16string text =
-      PathToEditableText(MovieLabel(InputBaseName(m_strCurrentFile), record));
+      PathToEditableText(MovieLabel(m_baseName, record));
   if (!m_movies[record].damaged) return text;
   return FormatText(LoadTranslatedString(kIdsDamagedItem), {text});
 }
@@ -293,7 +302,7 @@ void CQuilletDlg::OnPlay() {
   if (record_index < 0 || size_t(record_index) >= m_movies.size()) return;
   const embed_headinf& record = m_movies[size_t(record_index)];
   m_view.PlayMovie(record.temp_path, m_view.ListGetText(sel), (record.x_max - record.x_min) / 20,
-                   (record.y_max - record.y_min) / 20, m_strCurrentFile.parent_path());
+                   (record.y_max - record.y_min) / 20, m_movieFolder);
 }
 
 void CQuilletDlg::OnMovieSelChange() {
@@ -357,7 +366,7 @@ void CQuilletDlg::OnExtract() {
 bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written, size_t& attempted) {
   FileSystem& files = m_view.Files();
   const bool exact = m_view.GetControlCheck(Control::kExactCopies);
-  const std::string base = InputBaseName(m_strCurrentFile);
+  const std::string& base = m_baseName;
   for (int i = 0; i < m_view.ListCount(); ++i) {
     if (!m_view.ListGetCheck(i)) continue;
     const int record = m_view.ListGetItemData(i);

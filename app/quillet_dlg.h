@@ -112,6 +112,10 @@ class CQuilletDlg {
   QuilletView& m_view;
   MovieList m_movies;
   std::filesystem::path m_strCurrentFile;
+  // What the current input's movies are labelled after, and where their
+  // side files lie (a bundle's Contents/Resources, else the input's folder).
+  std::string m_baseName;
+  std::filesystem::path m_movieFolder;
   std::filesystem::path m_strInitialFile;
   std::optional<SettingsStore> m_settings;
   std::shared_ptr<ImportJob> m_job;  // the import running, if any

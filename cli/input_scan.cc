@@ -29,6 +29,7 @@ bool IsUnmatchedPattern(const std::filesystem::path& input) {
 
 void TakeResult(ScannedInput& input, ImportResult& result) {
   input.kind = result.kind;
+  input.base_name = MovieBaseName(input.path, result);
   input.movies = std::move(result.movies);
   for (const ImportNote& note : result.notes) {
     input.warnings.push_back(DescribeNote(note, input.path));
@@ -50,8 +51,8 @@ void TakeResult(ScannedInput& input, ImportResult& result) {
 
 std::string DescribeNote(const ImportNote& note, const std::filesystem::path& input) {
   using Kind = ImportNote::Kind;
-  const std::string name =
-      "archive member \"" + TerminalText(Utf16ToUtf8(DecodeMemberName(note.member))) + "\"";
+  const std::string member = TerminalText(Utf16ToUtf8(DecodeMemberName(note.member)));
+  const std::string name = "archive member \"" + member + "\"";
   const std::string file = "warning: " + TerminalText(PathToUtf8(input)) + ": ";
   const std::string header = "the Linux projector header at offset " + std::to_string(note.offset);
   const std::string fallback = "; movies were searched for by their signatures";
@@ -76,6 +77,13 @@ std::string DescribeNote(const ImportNote& note, const std::filesystem::path& in
     case Kind::kAppendedNotAMovie:
       return file + header + " names " + std::to_string(note.claimed_size) +
              " bytes that are not a movie" + fallback;
+    case Kind::kMemberUnreadable:
+      return file + "\"" + member + "\" could not be read; skipped";
+    case Kind::kMemberNotAMovie:
+      return file + "\"" + member + "\" is not a movie; skipped";
+    case Kind::kUnsafeMemberName:
+      return file + "the zip member name \"" + member +
+             "\" is absolute or leads out of the archive; skipped";
   }
   return "warning: the import went on from a problem it cannot name";
 }

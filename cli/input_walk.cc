@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/terminal_text.h"
+#include "core/bundle_names.h"
 #include "platform/file_status.h"
 #include "platform/last_error.h"
 #include "platform/utf.h"
@@ -48,7 +49,9 @@ class Walker {
       status = StatusOf(path, true);
       if (status.error) return;
     }
-    if (status.type == FileType::kFolder) {
+    if (status.type == FileType::kFolder && HasBundleName(path)) {
+      out_.files.push_back({path, true, 0});  // a Mac bundle: one projector
+    } else if (status.type == FileType::kFolder) {
       WalkFolder(path, status.identity);
     } else if (status.type == FileType::kRegular) {
       out_.files.push_back({path, true, status.identity.size});
@@ -68,6 +71,12 @@ InputSet ExpandInputs(const std::vector<std::filesystem::path>& inputs, bool rec
   Walker walker(follow_links, set);
   for (const auto& input : inputs) {
     const FileStatus status = StatusOf(input, true);
+    if (status.type == FileType::kFolder && HasBundleName(input)) {
+      // A Mac bundle is one projector, walked or not; "Game.app/" as a
+      // shell completes it names "Game.app".
+      set.files.push_back({WithoutTrailingSeparators(input), false, 0});
+      continue;
+    }
     if (status.type == FileType::kFolder && recursive) {
       walker.WalkFolder(input, status.identity);
       continue;

@@ -20,7 +20,9 @@ struct InputSet {
   std::vector<std::string> errors;  // "<path>: <cause>", one per problem, path escaped
 };
 
-// Expands the inputs in their order. A named folder is walked when
+// Expands the inputs in their order. A Mac application bundle (a folder
+// named "*.app"), named or met in a walk, is one input and is not walked.
+// Any other named folder is walked when
 // `recursive` is set (its entries in byte order of their names, depth
 // first); otherwise it is taken like a file, whose scan then fails. A walk takes only regular
 // files: FIFOs, devices and sockets are never opened. Symbolic links met in a walk are skipped

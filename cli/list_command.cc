@@ -47,9 +47,10 @@ const char* CompressionText(Compression compression) {
 }
 
 // The "found_by" field older readers know: "trailer" for a movie whose
-// extent the projector records (the layout tells which record), else
-// "signature".
+// extent a Windows or Linux projector records (the layout tells which
+// record), "file" for a Mac bundle's movie file, else "signature".
 const char* FoundByName(MovieLayout layout) {
+  if (layout == MovieLayout::kMacBundle) return "file";
   return ExtentRecordedByProjector(layout) ? "trailer" : "signature";
 }
 
@@ -63,6 +64,8 @@ const char* LayoutText(MovieLayout layout) {
       return "Windows trailer";
     case MovieLayout::kLinuxAppended:
       return "Linux appended header";
+    case MovieLayout::kMacBundle:
+      return "Mac bundle";
     case MovieLayout::kSignature:
       break;
   }
@@ -70,7 +73,15 @@ const char* LayoutText(MovieLayout layout) {
 }
 
 const char* KindName(ProjectorKind kind) {
-  return kind == ProjectorKind::kRar ? "rar" : "plain";
+  switch (kind) {
+    case ProjectorKind::kRar:
+      return "rar";
+    case ProjectorKind::kMacBundle:
+      return "mac-bundle";
+    case ProjectorKind::kPlain:
+      break;
+  }
+  return "plain";
 }
 
 // The SHA-256 of the movie as extract writes it: its temporary file.
@@ -93,7 +104,7 @@ std::string MovieJson(const ScannedInput& input, size_t index) {
       << ", \"rect_bits\": " << m.rect_bits << ", \"x_min\": " << m.x_min
       << ", \"x_max\": " << m.x_max << ", \"y_min\": " << m.y_min << ", \"y_max\": " << m.y_max
       << ", \"frame_rate\": " << m.frame_rate << ", \"frame_count\": " << m.frame_count;
-  if (input.kind == ProjectorKind::kRar) out << ", \"member\": " << JsonString(MemberForDisplay(m));
+  if (input.kind != ProjectorKind::kPlain) out << ", \"member\": " << JsonString(MemberForDisplay(m));
   out << ", \"offset\": " << m.movie_offset << ", \"sha256\": " << MovieSha256(m)
       << ", \"compression\": \"" << CompressionName(m.compression) << "\", \"found_by\": \""
       << FoundByName(m.layout) << "\", \"layout\": \"" << MovieLayoutName(m.layout)
@@ -127,7 +138,7 @@ std::string MovieLine(const ScannedInput& input, size_t index) {
       << "  version " << m.version << "  " << m.file_length << " bytes  "
       << CompressionText(m.compression) << "  " << m.x_max / 20 << "x" << m.y_max / 20 << " px  "
       << m.frame_rate << " fps  " << m.frame_count << (m.frame_count == 1 ? " frame" : " frames");
-  if (input.kind == ProjectorKind::kRar) out << "  member " << TerminalText(MemberForDisplay(m));
+  if (input.kind != ProjectorKind::kPlain) out << "  member " << TerminalText(MemberForDisplay(m));
   out << "  at offset " << m.movie_offset;
   if (const char* layout = LayoutText(m.layout)) out << " (" << layout << ")";
   if (m.damaged) out << "  damaged";

@@ -24,9 +24,19 @@ struct ImportNote {
     // The appended header at `offset` names `claimed_size` bytes that are
     // not a movie.
     kAppendedNotAMovie,
+    // A ".swf" file of a Mac application bundle (or a zip member) that
+    // could not be read: a read error, damaged or unsupported zip data.
+    // Skipped.
+    kMemberUnreadable,
+    // A ".swf" file of a Mac application bundle (or a zip member) whose
+    // bytes are not a movie. Skipped.
+    kMemberNotAMovie,
+    // A zip member whose name is absolute or climbs out of the archive
+    // ("..", a drive, a backslash): never used. Skipped.
+    kUnsafeMemberName,
   };
   Kind kind = Kind::kDamagedMember;
-  std::string member;         // the member's name as stored
+  std::string member;         // the member's name as stored (a bundle's file: its path in the bundle)
   uint64_t claimed_size = 0;  // the size the member's or the appended header states
   uint64_t offset = 0;        // where a Linux projector's appended header lies (or would lie)
 };

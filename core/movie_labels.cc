@@ -1,5 +1,6 @@
 #include "core/movie_labels.h"
 
+#include "core/bundle_names.h"
 #include "platform/utf.h"
 
 namespace pellucid {
@@ -31,7 +32,9 @@ std::string WithoutControlCharacters(std::string name) {
   return name;
 }
 
-std::filesystem::path ProposedOutputFolder(const std::filesystem::path& path) {
+std::filesystem::path ProposedOutputFolder(const std::filesystem::path& given) {
+  // "Game.app/", a bundle folder as a shell completes it, is "Game.app".
+  const std::filesystem::path path = WithoutTrailingSeparators(given);
   std::string name = PathToUtf8(PathWithoutExtension(path).filename());
   // A name without an extension (a Linux projector's, say) would name the
   // input itself, where no folder can be made.

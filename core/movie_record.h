@@ -14,12 +14,19 @@ enum class Compression : uint8_t { kNone, kZlib, kLzma };
 // How the movie was found, after the projector's layout: by its signature
 // anywhere in a plain projector, as a member of a RAR-packaged projector's
 // archive, at the extent named by the trailer a Windows projector ends
-// with, or at the extent named by the header a Linux projector appends to
-// its ELF program.
-enum class MovieLayout : uint8_t { kSignature, kRarMember, kWindowsTrailer, kLinuxAppended };
+// with, at the extent named by the header a Linux projector appends to
+// its ELF program, or as a whole file of a Mac application bundle (a folder,
+// or a zip holding one).
+enum class MovieLayout : uint8_t {
+  kSignature,
+  kRarMember,
+  kWindowsTrailer,
+  kLinuxAppended,
+  kMacBundle,
+};
 
 // The layout's name in listings: "signature", "rar-member",
-// "windows-trailer" or "linux-appended".
+// "windows-trailer", "linux-appended" or "mac-bundle".
 inline const char* MovieLayoutName(MovieLayout layout) {
   switch (layout) {
     case MovieLayout::kRarMember:
@@ -28,16 +35,20 @@ inline const char* MovieLayoutName(MovieLayout layout) {
       return "windows-trailer";
     case MovieLayout::kLinuxAppended:
       return "linux-appended";
+    case MovieLayout::kMacBundle:
+      return "mac-bundle";
     case MovieLayout::kSignature:
       break;
   }
   return "signature";
 }
 
-// Whether the projector itself records the movie's extent (its trailer or
-// appended header), rather than the movie being found by its signature.
+// Whether the projector itself records the movie's extent (its trailer,
+// its appended header, or the bundle's file that is the movie), rather than
+// the movie being found by its signature.
 inline bool ExtentRecordedByProjector(MovieLayout layout) {
-  return layout == MovieLayout::kWindowsTrailer || layout == MovieLayout::kLinuxAppended;
+  return layout == MovieLayout::kWindowsTrailer || layout == MovieLayout::kLinuxAppended ||
+         layout == MovieLayout::kMacBundle;
 }
 
 struct embed_headinf {

@@ -1,6 +1,9 @@
 #include "core/projector_import.h"
 
+#include "core/bundle_names.h"
 #include "core/file_image.h"
+#include "core/mac_bundle.h"
+#include "core/movie_labels.h"
 #include "core/projector_scanner.h"
 #include "core/projector_trailer.h"
 #include "core/rar_projector.h"
@@ -31,6 +34,16 @@ std::optional<size_t> MainMovieIndex(const FileImage& image, const MovieList& mo
   return std::nullopt;
 }
 
+// Records why the import ended early, if it did.
+void NoteEarlyEnd(const ImportBudget& budget, const ImportOptions& options, ImportResult& result) {
+  result.cancelled = options.Cancelled();
+  const BudgetLimit limit = budget.Exceeded();
+  if (limit != BudgetLimit::kNone) {
+    result.budget_stop = BudgetStop{
+        limit, limit == BudgetLimit::kWritten ? budget.written_limit() : budget.inflated_limit()};
+  }
+}
+
 // Scans an image that was read: the archive first when there is one, then
 // the plain scan when the archive yielded nothing.
 void ScanImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
@@ -43,12 +56,29 @@ void ScanImage(const FileImage& image, const ImportOptions& options, ImportResul
     ScanProjectorImage(image, result.movies, budget, options, result.notes);
     result.main_movie = MainMovieIndex(image, result.movies);
   }
-  result.cancelled = options.Cancelled();
-  const BudgetLimit limit = budget.Exceeded();
-  if (limit != BudgetLimit::kNone) {
-    result.budget_stop = BudgetStop{
-        limit, limit == BudgetLimit::kWritten ? budget.written_limit() : budget.inflated_limit()};
+  NoteEarlyEnd(budget, options, result);
+}
+
+ImportResult ImportBundleFolder(const std::filesystem::path& path, const ImportOptions& options) {
+  ImportResult result;
+  const BundleFolder bundle = ListBundleFolder(path);
+  result.kind = ProjectorKind::kMacBundle;
+  result.readable = true;
+  result.label_base = bundle.label;
+  result.movie_folder = bundle.resources;
+  ImportBudget budget = BudgetFor(options, bundle.total_size);
+  try {
+    ScanBundleFolder(bundle, result.movies, budget, options, result.notes);
+  } catch (const FileError& error) {
+    result.error = error;
   }
+  // The projector starts with movie.swf, listed first when it was taken.
+  if (!result.movies.empty() && IsMainMovieName(bundle.movies.front()) &&
+      result.movies[0].member_name == std::string(kBundleResources) + bundle.movies.front()) {
+    result.main_movie = 0;
+  }
+  NoteEarlyEnd(budget, options, result);
+  return result;
 }
 
 void ScanReadImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
@@ -64,6 +94,7 @@ void ScanReadImage(const FileImage& image, const ImportOptions& options, ImportR
 }  // namespace
 
 ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options) {
+  if (IsBundleFolder(path)) return ImportBundleFolder(path, options);
   ImportResult result;
   FileImage image;
   const ReadProgress on_read = [&options](uint64_t done, uint64_t total) {
@@ -84,6 +115,10 @@ ImportResult ImportProjector(const std::filesystem::path& path, const ImportOpti
   }
   ScanReadImage(image, options, result);
   return result;
+}
+
+std::string MovieBaseName(const std::filesystem::path& input, const ImportResult& result) {
+  return result.label_base.empty() ? InputBaseName(input) : result.label_base;
 }
 
 std::string DescribeBudgetStop(const BudgetStop& stop) {

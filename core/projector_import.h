@@ -17,7 +17,8 @@
 
 namespace pellucid {
 
-enum class ProjectorKind { kPlain, kRar };
+// kMacBundle: a Mac application bundle, as a folder or in a zip.
+enum class ProjectorKind { kPlain, kRar, kMacBundle };
 
 // Why an import stopped before the end of its input: the cost budget that
 // was reached, and its size in bytes.
@@ -57,17 +58,28 @@ struct ImportResult {
   // The movie the projector starts with, when its Linux appended header or
   // its trailer names one of the listed movies (a plain projector).
   std::optional<size_t> main_movie;
+  // The name the movies' labels start with when the input gives one other
+  // than its file name: a Mac bundle's own name. Empty otherwise.
+  std::string label_base;
+  // The folder the movies' side files lie in when it is not the input's
+  // own: a bundle folder's Contents/Resources. Empty otherwise.
+  std::filesystem::path movie_folder;
 
   // Whether the whole input was scanned.
   bool complete() const { return readable && !error && !budget_stop && !cancelled; }
 };
 
-// The movies of `path`: a RAR-packaged projector is scanned as such first
-// and, when that yields no movie, scanned again as a plain projector. The
+// The movies of `path`: a Mac bundle folder ("Name.app") is read as such; a
+// zip holding Mac bundles, and a RAR-packaged projector, are scanned as such
+// first and, when that yields no movie, scanned again as a plain projector. The
 // input is read once, without blocking on something that is not a file; a
 // pipe is read to its end. Nothing is shown to the user here: the result
 // says what happened. Only allocation failures propagate (std::bad_alloc).
 ImportResult ImportProjector(const std::filesystem::path& path, const ImportOptions& options);
+
+// The name the labels of `input`'s movies start with: the result's
+// label_base, else the input's file name without its extension.
+std::string MovieBaseName(const std::filesystem::path& input, const ImportResult& result);
 
 // A plain-language English sentence for a budget stop, for logs and the
 // command line.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/file_image.h"
 #include "core/import_budget.h"
@@ -40,5 +41,12 @@ enum class VouchedMovie {
 // the extent's length and handed to `writer`, which appends it.
 VouchedMovie AppendVouchedMovie(const FileImage& image, MovieExtent extent, MovieLayout layout,
                                 TempMovieWriter& writer, ImportBudget& budget);
+
+// The same for a movie that is a whole file of its own (a Mac bundle's, or
+// a zip member's): the `size` bytes at `data`, recorded with `member_name`
+// (its name in the bundle or the archive). The bytes must stay valid until
+// the writer has written them.
+VouchedMovie AppendWholeFileMovie(const uint8_t* data, uint32_t size, std::string member_name,
+                                  TempMovieWriter& writer, ImportBudget& budget);
 
 }  // namespace pellucid

@@ -23,6 +23,7 @@
 #include "sample/swf_writer.h"
 #include "tests/app/recording_view.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/bundle_builder.h"
 #include "tests/testing/elf_builder.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/hostile_projectors.h"
@@ -240,6 +241,36 @@ TEST_F(QuilletDlgTest, FileWithoutExtensionIsExtractedBesideItself) {
   EXPECT_EQ(boxes_.shown[1].text, Text(kIdsExtracted));
   EXPECT_TRUE(std::filesystem::is_regular_file(inputs_.path() / "noext_movies" / "noext[0].swf"));
   EXPECT_TRUE(std::filesystem::is_regular_file(input));
+}
+
+// A Mac bundle is a folder the window takes as one projector, dropped or
+// given at start-up: its movies are labelled by the bundle's own name,
+// play beside its other resources and are extracted beside the bundle.
+TEST_F(QuilletDlgTest, DroppedBundleFolderIsImportedAsOneProjector) {
+  const auto bundle = inputs_.path() / "Game.app";
+  testing::WriteBytes(bundle / "Contents/Info.plist",
+                      testing::BytesOf(testing::InfoPlist("Space Game")));
+  testing::WriteBytes(bundle / "Contents/Resources/movie.swf", Movie("FWS"));
+  testing::WriteBytes(bundle / "Contents/Resources/intro.swf", Movie("CWS"));
+  dlg_.OnDropFiles({bundle});
+  EXPECT_TRUE(boxes_.shown.empty());
+  EXPECT_EQ(ItemTexts(), (std::vector<std::u16string>{u"Space Game[0].swf", u"Space Game[1].swf"}));
+  EXPECT_EQ(Facts().at(6), u"mac-bundle");
+  EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / "Game"));
+  dlg_.OnPlay();
+  ASSERT_EQ(view_.played.size(), 1u);
+  EXPECT_EQ(view_.played[0].folder, bundle / "Contents/Resources/");
+
+  boxes_.answer = MessageAnswer::kYes;  // create the folder
+  dlg_.OnExtract();
+  EXPECT_EQ(testing::ReadBytes(inputs_.path() / "Game" / "Space Game[0].swf"), Movie("FWS"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(inputs_.path() / "Game" / "Space Game[1].swf"));
+
+  RecordingView started_view;
+  CQuilletDlg started(started_view);
+  started.SetInitialFile(bundle);
+  started.OnInitDialog();
+  EXPECT_EQ(started_view.items.size(), 2u) << "command line";
 }
 
 TEST_F(QuilletDlgTest, SameFileIsImportedOnceButAFileThatGaveNothingIsScannedAgain) {

@@ -17,6 +17,7 @@
 #include "cli/sha256.h"
 #include "sample/swf_writer.h"
 #include "tests/rar_writer/rar_writer.h"
+#include "tests/testing/bundle_builder.h"
 #include "tests/testing/elf_builder.h"
 #include "tests/testing/hostile_projectors.h"
 #include "tests/testing/input_path.h"
@@ -622,6 +623,7 @@ TEST_F(CliTest, ListingsSayHowEachMovieWasFound) {
   packed.Append(rar_writer::BuildArchiveFromMembers(
       {{"a.swf", testing::MemberDataWith(BuildSwfMovie({}))}}, false));
   packed.WriteTo(work_ / "packed.exe");
+  testing::WriteBytes(work_ / "Game.app/Contents/Resources/movie.swf", BuildSwfMovie({}));
   const std::pair<std::string, std::string> signature = {"signature", "signature"};
   const std::pair<std::string, std::string> linux_appended = {"trailer", "linux-appended"};
   const struct {
@@ -635,6 +637,7 @@ TEST_F(CliTest, ListingsSayHowEachMovieWasFound) {
       {"packed.exe", {{"signature", "rar-member"}}, " (RAR member)\n"},
       {"linux32", {linux_appended, signature}, " (Linux appended header)\n"},
       {"linux64", {linux_appended, signature}, " (Linux appended header)\n"},
+      {"Game.app", {{"file", "mac-bundle"}}, " (Mac bundle)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -677,6 +680,38 @@ TEST_F(CliTest, ExactExtractionOfALinuxAppendedMovieGivesTheAppendedBytes) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ProjectorBuilder::ReadFile(out / (name + "[0].swf")), appended) << name;
   }
+}
+
+// A Mac bundle folder met in a walk, or named with the separator a shell
+// completes it with, is one projector: its movie files are listed by the
+// bundle's own name and extracted byte for byte, never walked as files.
+TEST_F(CliTest, MacBundleFoldersAreOneProjectorEach) {
+  SwfMovieSpec spec;
+  spec.signature = "CWS";
+  spec.tags.assign(20000, 0);
+  const auto main = BuildSwfMovie(spec);
+  const auto second = BuildSwfMovie({});
+  const auto bundle = work_ / "games" / "Game.app";
+  testing::WriteBytes(bundle / "Contents/Info.plist",
+                      testing::BytesOf(testing::InfoPlist("Space Game")));
+  testing::WriteBytes(bundle / "Contents/Resources/movie.swf", main);
+  testing::WriteBytes(bundle / "Contents/Resources/second.swf", second);
+  Projector("games/other.exe", {"FWS"});
+
+  CliRun run = Cli("list --jsonl -r '" + (work_ / "games").string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << "two inputs\n" << run.out;
+  EXPECT_NE(run.out.find("{\"input\": \"" + bundle.string() + "\", \"kind\": \"mac-bundle\""),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"label\": \"Space Game[1].swf\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"member\": \"Contents/Resources/second.swf\""), std::string::npos);
+
+  const auto out = work_ / "out";
+  run = Cli("extract --exact -o '" + out.string() + "' '" + bundle.string() + "/'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "Space Game[0].swf"), main);
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "Space Game[1].swf"), second);
 }
 
 // A Linux projector header that cannot be used is one warning naming the

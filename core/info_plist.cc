@@ -1,0 +1,28 @@
+#include "core/info_plist.h"
+
+#include <cstring>
+
+#include <pugixml.hpp>
+
+namespace pellucid {
+
+std::optional<std::string> PlistBundleName(const uint8_t* data, size_t size) {
+  if (size == 0 || size > kLargestInfoPlist) return std::nullopt;
+  pugi::xml_document document;
+  // The buffer is parsed as it is; a declared encoding pugixml cannot honour
+  // fails the parse rather than yielding wrong text.
+  if (!document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) {
+    return std::nullopt;
+  }
+  const pugi::xml_node dictionary = document.child("plist").child("dict");
+  // A dictionary alternates <key> elements and their values.
+  for (pugi::xml_node key = dictionary.child("key"); key; key = key.next_sibling("key")) {
+    if (std::strcmp(key.child_value(), "CFBundleName") != 0) continue;
+    const pugi::xml_node value = key.next_sibling();
+    if (std::strcmp(value.name(), "string") != 0) return std::nullopt;
+    return std::string(value.child_value());
+  }
+  return std::nullopt;
+}
+
+}  // namespace pellucid
