@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace pellucid {
 namespace {
@@ -74,6 +75,27 @@ void ReadStream(InputFile& file, const std::filesystem::path& path, const WholeF
   whole.size = size;
 }
 
+// Reads the opened `file` as its type allows; `streams` are the types read
+// to their end when the options ask for streams.
+void ReadOpened(InputFile& file, const std::filesystem::path& path, const WholeFileOptions& options,
+                std::initializer_list<FileType> streams, WholeFile& whole) {
+  whole.opened = true;
+  whole.type = file.type();
+  whole.identity = file.identity();
+  const bool stream = std::find(streams.begin(), streams.end(), file.type()) != streams.end();
+  if (file.type() == FileType::kRegular) {
+    ReadRegular(file, path, options, whole);
+  } else if (stream && options.read_streams) {
+    ReadStream(file, path, options, whole);
+  } else {
+    whole.refused = true;
+  }
+  if (whole.error || whole.size == 0) {
+    whole.bytes.reset();
+    whole.size = 0;
+  }
+}
+
 }  // namespace
 
 WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOptions& options) {
@@ -85,20 +107,19 @@ WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOption
   }
   InputFile file = InputFile::Open(path, whole.error);
   if (!file.is_open()) return whole;
-  whole.opened = true;
-  whole.type = file.type();
-  whole.identity = file.identity();
-  if (file.type() == FileType::kRegular) {
-    ReadRegular(file, path, options, whole);
-  } else if (file.type() == FileType::kPipe && options.read_streams) {
-    ReadStream(file, path, options, whole);
-  } else {
-    whole.refused = true;
-  }
-  if (whole.error || whole.size == 0) {
-    whole.bytes.reset();
-    whole.size = 0;
-  }
+  ReadOpened(file, path, options, {FileType::kPipe}, whole);
+  return whole;
+}
+
+WholeFile ReadWholeStandardInput(const std::filesystem::path& name,
+                                 const WholeFileOptions& options) {
+  WholeFile whole;
+  InputFile file = InputFile::OpenStandardInput(name, whole.error);
+  if (!file.is_open()) return whole;
+  // A named socket cannot be opened, but a standard input may be one (a
+  // service's connection); a terminal or /dev/null is read as "cat" reads it.
+  ReadOpened(file, name, options, {FileType::kPipe, FileType::kSocket, FileType::kCharacterDevice},
+             whole);
   return whole;
 }
 
