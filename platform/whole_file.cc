@@ -116,9 +116,14 @@ WholeFile ReadWholeStandardInput(const std::filesystem::path& name,
   WholeFile whole;
   InputFile file = InputFile::OpenStandardInput(name, whole.error);
   if (!file.is_open()) return whole;
-  // A named socket cannot be opened, but a standard input may be one (a
-  // service's connection); a terminal or /dev/null is read as "cat" reads it.
-  ReadOpened(file, name, options, {FileType::kPipe, FileType::kSocket, FileType::kCharacterDevice},
+  // Whatever it is, the standard input is read to its end as "cat" reads
+  // it: a pipe, a socket (a service's connection; a named one cannot even
+  // be opened), a terminal or /dev/null, and what the system cannot
+  // describe (a file redirected by the Unix side of Wine is a disk file
+  // without file information).
+  ReadOpened(file, name, options,
+             {FileType::kPipe, FileType::kSocket, FileType::kCharacterDevice,
+              FileType::kBlockDevice, FileType::kOther},
              whole);
   return whole;
 }

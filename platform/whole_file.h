@@ -46,9 +46,9 @@ struct WholeFile {
 WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOptions& options);
 
 // Reads the process's standard input whole, as ReadWholeFile reads a file:
-// a regular file from its current position; when streams are read, a pipe,
-// a socket or a character device (a terminal, /dev/null) to its end (on a
-// terminal, the end of input its user types). `name` stands for it in
+// a regular file from its current position; when streams are read,
+// anything else to its end (on a terminal, the end of input its user
+// types), a pipe as much as a socket or a device. `name` stands for it in
 // errors.
 WholeFile ReadWholeStandardInput(const std::filesystem::path& name,
                                  const WholeFileOptions& options);
