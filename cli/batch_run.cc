@@ -4,6 +4,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/shard.h"
 #include "cli/terminal_text.h"
 #include "core/import_options.h"
 #include "platform/file_status.h"
@@ -47,13 +48,22 @@ InputReport ScanOne(size_t index, const InputFile& file, const ImportOptions& im
   return report;
 }
 
-void PrintCount(const InputSet& set, size_t with_movies, size_t movies) {
-  const size_t walked = static_cast<size_t>(
-      std::count_if(set.files.begin(), set.files.end(), [](auto& f) { return f.found_in_folder; }));
-  if (walked == 0) return;
-  std::cerr << "pellucid-cli: " << set.files.size() << (set.files.size() == 1 ? " file" : " files")
+// The numbers in `set` of the inputs of this run's share, in their order.
+std::vector<size_t> ShareMembers(const InputSet& set, const Shard& shard) {
+  std::vector<size_t> members;
+  for (size_t i = 0; i < set.files.size(); ++i)
+    if (InShard(set.files[i].path, shard)) members.push_back(i);
+  return members;
+}
+
+void PrintCount(const InputSet& set, const std::vector<size_t>& tried, size_t with_movies,
+                size_t movies) {
+  const bool walked = std::any_of(tried.begin(), tried.end(),
+                                  [&](size_t i) { return set.files[i].found_in_folder; });
+  if (!walked) return;
+  std::cerr << "pellucid-cli: " << tried.size() << (tried.size() == 1 ? " file" : " files")
             << " tried, " << with_movies << " with movies (" << movies
-            << (movies == 1 ? " movie" : " movies") << "), " << set.files.size() - with_movies
+            << (movies == 1 ? " movie" : " movies") << "), " << tried.size() - with_movies
             << " without\n";
 }
 
@@ -70,23 +80,27 @@ InputSet ExpandOptionInputs(const Options& options) {
 int RunInputs(const Options& options, const InputSet& set, const ScanReporter& reporter,
               const ReportPrinter& printer) {
   ExitStatus status;
+  // A folder the walk could not read may hide inputs of any share: every
+  // share reports it.
   for (const auto& error : set.errors) status.Error(error);
+  const std::vector<size_t> members = ShareMembers(set, options.shard);
   // A single input keeps every core for recompressing its movies.
   const auto jobs = static_cast<unsigned>(
-      std::min<size_t>(JobCount(options), std::max<size_t>(1, set.files.size())));
+      std::min<size_t>(JobCount(options), std::max<size_t>(1, members.size())));
   const ImportOptions import = ImportOptionsFor(options, jobs);
-  ProgressLine progress(!options.quiet && set.files.size() > 1, set.files.size());
+  ProgressLine progress(!options.quiet && members.size() > 1, members.size());
   size_t with_movies = 0, movies = 0;
   RunBatch(
-      set.files.size(), jobs, [&](size_t i) { return ScanOne(i, set.files[i], import, reporter); },
+      members.size(), jobs,
+      [&](size_t i) { return ScanOne(members[i], set.files[members[i]], import, reporter); },
       [&](size_t i, InputReport& report) {
         status.Note(report);
-        printer(i, report);
+        printer(members[i], report);
         with_movies += report.movies > 0;
         movies += report.movies;
       },
       progress);
-  if (!options.quiet) PrintCount(set, with_movies, movies);
+  if (!options.quiet) PrintCount(set, members, with_movies, movies);
   return status.Code();
 }
 

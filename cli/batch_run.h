@@ -19,11 +19,14 @@ using ScanReporter = std::function<void(size_t index, const InputFile& file, Sca
 // Prints a report on the calling thread, in input order.
 using ReportPrinter = std::function<void(size_t index, const InputReport& report)>;
 
-// The inputs of the command line, folders walked with -r.
+// The inputs of the command line, folders walked with -r: all of them,
+// whatever share this run takes, so that what depends on the whole batch
+// (extract's output folders) is the same in every share.
 InputSet ExpandOptionInputs(const Options& options);
 
-// Scans every input of `set` with `reporter` on the worker threads and
-// hands the reports to `printer`; returns the exit status.
+// Scans the inputs of `set` in this run's share (--shard; all without it)
+// with `reporter` on the worker threads and hands the reports to `printer`;
+// both are given the input's number in `set`. Returns the exit status.
 int RunInputs(const Options& options, const InputSet& set, const ScanReporter& reporter,
               const ReportPrinter& printer);
 

@@ -182,6 +182,9 @@ int RunExtract(const Options& options) {
     }
   }
   const InputSet inputs = ExpandOptionInputs(options);
+  // Over the whole batch, whatever the share: an input's folder, " (2)"
+  // included, is then the same in a share as in a run of all inputs, and
+  // shares run side by side never write into each other's folders.
   const std::vector<std::filesystem::path> folders = OutputFolders(options, inputs);
   size_t written = 0, already_there = 0, not_written = 0;
   const int status = RunInputs(

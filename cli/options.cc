@@ -53,6 +53,16 @@ bool ParseJobs(std::string_view value, unsigned& jobs, std::string& error) {
   return true;
 }
 
+bool ParseShardValue(std::string_view value, Shard& shard, std::string& error) {
+  const auto parsed = ParseShard(value);
+  if (!parsed) {
+    error = "--shard takes K/N, the K-th of N shares of the inputs (1 <= K <= N), e.g. --shard 2/8";
+    return false;
+  }
+  shard = *parsed;
+  return true;
+}
+
 // Options that take a value; true when `arg` was one of them.
 bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Options& options,
                       std::string& error, bool& ok) {
@@ -73,6 +83,11 @@ bool ParseValueOption(int argc, char** argv, int& i, std::string_view arg, Optio
     }
   } else if (IsOption(arg, "--manifest") && extract) {
     if (take("--manifest")) options.manifest = PathFromUtf8(value);
+  } else if (IsOption(arg, "--files-from")) {
+    if (take("--files-from")) options.files_from.push_back(PathFromUtf8(value));
+  } else if (IsOption(arg, "--shard")) {
+    if (!take("--shard")) return true;
+    ok = ParseShardValue(value, options.shard, error);
   } else if (arg == "-j" || IsOption(arg, "--jobs") ||
              (arg.size() > 2 && arg.substr(0, 2) == "-j")) {
     if (arg.substr(0, 2) == "-j" && arg.size() > 2) {
@@ -108,6 +123,8 @@ bool ParseArgument(int argc, char** argv, int& i, bool& options_done, Options& o
     options.recursive = true;
   } else if (arg == "-L" || arg == "--follow-symlinks") {
     options.follow_links = true;
+  } else if (arg == "-0" || arg == "--null") {
+    options.nul_separated = true;
   } else if (arg == "-q" || arg == "--quiet") {
     options.quiet = true;
   } else if (arg == "--exact" && options.command == Command::kExtract) {
@@ -145,8 +162,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     if (!ParseArgument(argc, argv, i, options_done, options, error)) return std::nullopt;
     if (options.command == Command::kHelp) return options;
   }
-  if (options.inputs.empty()) {
+  if (options.inputs.empty() && options.files_from.empty()) {
     error = "no input file given";
+    return std::nullopt;
+  }
+  if (options.nul_separated && options.files_from.empty()) {
+    error = "-0 is for the names in a --files-from list";
     return std::nullopt;
   }
   if (options.json && options.jsonl) {
@@ -160,12 +181,15 @@ namespace {
 
 // What every system shows.
 constexpr const char* kUsageHead =
-    "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q] INPUT...\n"
+    "Usage: pellucid-cli list [--json | --jsonl] [-r [-L]] [-j N] [-q]\n"
+    "                         [--files-from LIST [-0]] [--shard K/N] INPUT...\n"
     "       pellucid-cli extract [-o DIR] [--only N,...] [--exact] [--manifest FILE]\n"
-    "                            [-r [-L]] [-j N] [-q] INPUT...\n"
+    "                            [-r [-L]] [-j N] [-q]\n"
+    "                            [--files-from LIST [-0]] [--shard K/N] INPUT...\n"
     "\n"
     "Finds the Shockwave Flash movies inside Flash projector executables.\n"
     "An INPUT is a projector file, or with -r a folder whose files are all tried.\n"
+    "With --files-from, the INPUTs on the command line may be left out.\n"
     "\n"
     "Commands:\n"
     "  list      show each movie found: label, signature, version, declared size,\n"
@@ -197,6 +221,21 @@ constexpr const char* kUsageHead =
     "  -j, --jobs N    work on N inputs at once (default: one per core); the\n"
     "                  output keeps the order of the inputs\n"
     "  -q, --quiet     no progress line (it is shown only when stderr is a terminal)\n"
+    "  --files-from LIST\n"
+    "                  also work on the inputs named in the file LIST (\"-\": read\n"
+    "                  from standard input), one per line: a CR at the end of a\n"
+    "                  line is dropped, empty lines are skipped. They come after\n"
+    "                  the INPUTs given and are taken as those are (-r walks them)\n"
+    "  -0, --null      (with --files-from) each name in LIST ends with a NUL byte,\n"
+    "                  as \"find -print0\" writes them, and may hold any other\n"
+    "                  byte, newlines included\n"
+    "  --shard K/N     work only on the K-th of N shares of the inputs, taken after\n"
+    "                  -r has walked them. Each input is in exactly one share,\n"
+    "                  chosen by a hash of its path as given (or walked), so N runs\n"
+    "                  given the same inputs, on any machines, split them without\n"
+    "                  talking to each other. The --jsonl lines and the manifests\n"
+    "                  of the N shares together are those of one run over all\n"
+    "                  inputs, and extract gives each input the same folder\n"
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
     "\n";
@@ -208,7 +247,11 @@ constexpr const char* kPosixExamples =
     "  pellucid-cli list --jsonl -r -j 4 collection/ > movies.jsonl\n"
     "  pellucid-cli extract game.exe                 (into the folder game/)\n"
     "  pellucid-cli extract --only 0,2 -o out game.exe\n"
-    "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n";
+    "  pellucid-cli extract -r -o movies --manifest movies.jsonl collection/\n"
+    "  find collection -type f -print0 > list\n"
+    "  pellucid-cli list --jsonl --files-from list -0 > movies.jsonl\n"
+    "  pellucid-cli extract --files-from list -0 --shard 3/8 -o movies \\\n"
+    "      --manifest manifest-3.jsonl                (the third of eight shares)\n";
 
 // Windows' shell leaves "*" to the program and writes paths with "\\".
 constexpr const char* kWindowsExamples =
@@ -219,7 +262,10 @@ constexpr const char* kWindowsExamples =
     "  pellucid-cli list --jsonl -r -j 4 D:\\collection > movies.jsonl\n"
     "  pellucid-cli extract game.exe                 (into the folder game\\)\n"
     "  pellucid-cli extract --only 0,2 -o out game.exe\n"
-    "  pellucid-cli extract -r -o D:\\movies --manifest movies.jsonl D:\\collection\n";
+    "  pellucid-cli extract -r -o D:\\movies --manifest movies.jsonl D:\\collection\n"
+    "  pellucid-cli list --jsonl --files-from list.txt > movies.jsonl\n"
+    "  pellucid-cli extract --files-from list.txt --shard 3/8 -o D:\\movies ^\n"
+    "      --manifest manifest-3.jsonl                (the third of eight shares)\n";
 
 constexpr const char* kUsageTail =
     "\n"
@@ -227,9 +273,11 @@ constexpr const char* kUsageTail =
     "as \"already there\"; any other is a warning and the movie is not written.\n"
     "\n"
     "Exit status: 0 when movies were found (and, for extract, each one written or\n"
-    "already there), 1 when none was found, 2 on an error, when a movie could not\n"
-    "be written or when an input's import stopped early at its cost budget (the\n"
-    "movies found until then are listed), 141 when the output was closed.\n";
+    "already there), 1 when none was found (with --shard: in this share), 2 on an\n"
+    "error (a --files-from list that cannot be read among them), when a movie\n"
+    "could not be written or when an input's import stopped early at its cost\n"
+    "budget (the movies found until then are listed), 141 when the output was\n"
+    "closed.\n";
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/shard.h"
+
 namespace pellucid::cli {
 
 enum class Command { kList, kExtract, kHelp, kVersion };
@@ -13,6 +15,9 @@ enum class Command { kList, kExtract, kHelp, kVersion };
 struct Options {
   Command command = Command::kHelp;
   std::vector<std::filesystem::path> inputs;      // files, and folders with -r
+  std::vector<std::filesystem::path> files_from;  // --files-from LIST: more inputs ("-": stdin)
+  bool nul_separated = false;                     // -0: the lists' names end with NUL
+  Shard shard;                                    // --shard K/N: this run's share of the inputs
   bool recursive = false;                         // -r: walk folders given as inputs
   bool follow_links = false;                      // -L: follow symbolic links in the walk
   unsigned jobs = 0;                              // -j N; 0: one per core

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/extract_command.h"
+#include "cli/input_list.h"
 #include "cli/interrupt_cleanup.h"
 #include "cli/list_command.h"
 #include "cli/options.h"
@@ -14,6 +15,22 @@
 #endif
 
 namespace pellucid::cli {
+namespace {
+
+// The names of the --files-from lists join the inputs of the command line,
+// after them; false when a list cannot be read (said on stderr).
+bool AddListedInputs(Options& options) {
+  for (const auto& list : options.files_from) {
+    std::string error;
+    if (!ReadInputList(list, options.nul_separated, options.inputs, error)) {
+      std::cerr << "pellucid-cli: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int RunCli(int argc, char** argv) {
   PrepareStandardStreams();
@@ -23,6 +40,8 @@ int RunCli(int argc, char** argv) {
     std::cerr << "pellucid-cli: " << error << "\n" << UsageText();
     return 2;
   }
+  const bool batch = options->command == Command::kList || options->command == Command::kExtract;
+  if (batch && !AddListedInputs(*options)) return 2;
   // Where the shell left "*.exe" as it was typed, the program expands it.
   if (!ShellExpandsWildcards()) options->inputs = ExpandWildcards(options->inputs);
   switch (options->command) {

@@ -48,6 +48,9 @@ class InputFile {
 
   // Opens `path`; on failure the result is not open and `error` says why.
   static InputFile Open(const std::filesystem::path& path, SystemError& error);
+  // The process's standard input, as a file of its own: closing it leaves
+  // the standard input open. `name` stands for it in errors.
+  static InputFile OpenStandardInput(const std::filesystem::path& name, SystemError& error);
 
   bool is_open() const { return handle_ != kClosed; }
   FileType type() const { return type_; }

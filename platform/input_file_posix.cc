@@ -52,6 +52,26 @@ InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error)
   return file;
 }
 
+InputFile InputFile::OpenStandardInput(const std::filesystem::path& name, SystemError& error) {
+  InputFile file;
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    error = LastSystemError(name);
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = LastSystemError(name);
+    ::close(fd);
+    return file;
+  }
+  file.handle_ = fd;
+  file.type_ = FileTypeOfMode(info.st_mode);
+  file.identity_ = IdentityOfStat(info);
+  file.path_ = name;
+  return file;
+}
+
 size_t InputFile::Read(std::span<uint8_t> out, SystemError& error) {
   return ReadUntilFullOrEnd(out, path_, error, [this](uint8_t* into, size_t size, size_t) {
     return ::read(int(handle_), into, size);

@@ -49,6 +49,31 @@ InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error)
   return file;
 }
 
+InputFile InputFile::OpenStandardInput(const std::filesystem::path& name, SystemError& error) {
+  InputFile file;
+  const HANDLE process = ::GetCurrentProcess();
+  const HANDLE standard = ::GetStdHandle(STD_INPUT_HANDLE);
+  // A process started without a standard input has none (null); and the
+  // invalid handle's value is also the one that stands for the process
+  // itself, which must not be duplicated in its place.
+  if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
+    error = SystemErrorOf(ERROR_INVALID_HANDLE, name);
+    return file;
+  }
+  HANDLE handle = nullptr;
+  // A handle of its own, so that closing it leaves the standard one open.
+  if (!::DuplicateHandle(process, standard, process, &handle, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    error = LastSystemError(name);
+    return file;
+  }
+  const HandleDescription description = DescribeHandle(handle, false);
+  file.handle_ = reinterpret_cast<intptr_t>(handle);
+  file.type_ = description.type;
+  file.identity_ = description.identity;
+  file.path_ = name;
+  return file;
+}
+
 size_t InputFile::Read(std::span<uint8_t> out, SystemError& error) {
   size_t done = 0;
   while (done < out.size()) {

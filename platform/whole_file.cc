@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace pellucid {
 namespace {
@@ -74,6 +75,27 @@ void ReadStream(InputFile& file, const std::filesystem::path& path, const WholeF
   whole.size = size;
 }
 
+// Reads the opened `file` as its type allows; `streams` are the types read
+// to their end when the options ask for streams.
+void ReadOpened(InputFile& file, const std::filesystem::path& path, const WholeFileOptions& options,
+                std::initializer_list<FileType> streams, WholeFile& whole) {
+  whole.opened = true;
+  whole.type = file.type();
+  whole.identity = file.identity();
+  const bool stream = std::find(streams.begin(), streams.end(), file.type()) != streams.end();
+  if (file.type() == FileType::kRegular) {
+    ReadRegular(file, path, options, whole);
+  } else if (stream && options.read_streams) {
+    ReadStream(file, path, options, whole);
+  } else {
+    whole.refused = true;
+  }
+  if (whole.error || whole.size == 0) {
+    whole.bytes.reset();
+    whole.size = 0;
+  }
+}
+
 }  // namespace
 
 WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOptions& options) {
@@ -85,20 +107,24 @@ WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOption
   }
   InputFile file = InputFile::Open(path, whole.error);
   if (!file.is_open()) return whole;
-  whole.opened = true;
-  whole.type = file.type();
-  whole.identity = file.identity();
-  if (file.type() == FileType::kRegular) {
-    ReadRegular(file, path, options, whole);
-  } else if (file.type() == FileType::kPipe && options.read_streams) {
-    ReadStream(file, path, options, whole);
-  } else {
-    whole.refused = true;
-  }
-  if (whole.error || whole.size == 0) {
-    whole.bytes.reset();
-    whole.size = 0;
-  }
+  ReadOpened(file, path, options, {FileType::kPipe}, whole);
+  return whole;
+}
+
+WholeFile ReadWholeStandardInput(const std::filesystem::path& name,
+                                 const WholeFileOptions& options) {
+  WholeFile whole;
+  InputFile file = InputFile::OpenStandardInput(name, whole.error);
+  if (!file.is_open()) return whole;
+  // Whatever it is, the standard input is read to its end as "cat" reads
+  // it: a pipe, a socket (a service's connection; a named one cannot even
+  // be opened), a terminal or /dev/null, and what the system cannot
+  // describe (a file redirected by the Unix side of Wine is a disk file
+  // without file information).
+  ReadOpened(file, name, options,
+             {FileType::kPipe, FileType::kSocket, FileType::kCharacterDevice,
+              FileType::kBlockDevice, FileType::kOther},
+             whole);
   return whole;
 }
 

@@ -45,4 +45,12 @@ struct WholeFile {
 // std::bad_alloc.
 WholeFile ReadWholeFile(const std::filesystem::path& path, const WholeFileOptions& options);
 
+// Reads the process's standard input whole, as ReadWholeFile reads a file:
+// a regular file from its current position; when streams are read,
+// anything else to its end (on a terminal, the end of input its user
+// types), a pipe as much as a socket or a device. `name` stands for it in
+// errors.
+WholeFile ReadWholeStandardInput(const std::filesystem::path& name,
+                                 const WholeFileOptions& options);
+
 }  // namespace pellucid

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows command line under Wine beside the Linux one on the same
 # inputs and fails when they differ: the movies, their facts and SHA-256 in
-# `list --json`, and the files `extract --exact -r` writes, byte for byte.
+# `list --json`, the shares `list --shard K/N` takes, and the files
+# `extract --exact -r` writes, byte for byte.
 # The inputs: the bundled sample, a projector made of the real movies in
 # ../shared/fixtures (when present), the real RAR archives there, and the
 # sample again under a name in three scripts, in a subfolder walked with -r.
@@ -47,6 +48,11 @@ run_both() {
 }
 
 run_both list list --json -r -j 1 inputs
+# Machines of both systems splitting one batch must agree on the shares:
+# a walked path is hashed with "\" as "/" on Windows.
+for share in 1 2 3; do
+  run_both "share-$share" list --jsonl -r -j 1 --shard "$share/3" inputs
+done
 run_both extract extract --exact -r -j 1 -o out inputs
 if ! diff -r "$work/linux/out" "$work/windows/out"; then
   echo "compare-windows-cli.sh: the extracted files differ" >&2

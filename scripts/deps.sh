@@ -10,7 +10,8 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpugixml-dev libssl-dev liblzma-dev qt6-webengine-dev
-          qt6-base-dev libxcb1-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth)
+          qt6-base-dev libxcb1-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth
+          parallel)
 if [ "${1:-}" = windows ]; then
   shift
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev wine64)

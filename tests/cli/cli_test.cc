@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -900,6 +901,80 @@ TEST_F(CliTest, MemberNamesCannotDriveTheTerminal) {
   EXPECT_EQ(run.err.find("forged.swf\" is damaged"), run.err.rfind("forged.swf")) << run.err;
 }
 
+TEST_F(CliTest, InputsListedInAFileOrOnStandardInputFollowTheArguments) {
+  const auto plain = Projector("plain.exe", {"FWS"});
+  const auto odd = Projector("new\nline.exe", {"CWS"});
+  const auto list = work_ / "list0";
+  std::ofstream(list, std::ios::binary) << odd << '\0' << '\0' << plain << '\0';
+  const CliRun run =
+      Cli("list --jsonl '" + plain + "' --files-from - -0 < '" + list.string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string w = work_.string();
+  EXPECT_EQ(Inputs(run.out),
+            (std::vector<std::string>{w + "/plain.exe", w + "/new\\nline.exe", w + "/plain.exe"}))
+      << run.out;
+
+  // A list that cannot be read is one line on stderr, and nothing is done.
+  const auto missing = work_ / "missing.list";
+  const CliRun unread = Cli("list --files-from '" + missing.string() + "' '" + plain + "'");
+  EXPECT_EQ(unread.status, 2);
+  EXPECT_EQ(unread.err, "pellucid-cli: " + missing.string() +
+                            ": cannot read the list of inputs: No such file or directory\n");
+  EXPECT_EQ(unread.out, "");
+}
+
+// Every regular file below `folder` with its bytes, by its path relative to it.
+std::map<std::filesystem::path, std::string> ContentsBelow(const std::filesystem::path& folder) {
+  std::map<std::filesystem::path, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file())
+      contents[entry.path().lexically_relative(folder)] = ReadText(entry.path());
+  }
+  return contents;
+}
+
+// The lines of a file, sorted.
+std::vector<std::string> SortedLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadText(file));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The shares of a batch, run one after the other into one folder, write
+// what one run of the whole batch writes, and their manifests make up its
+// manifest. "in/game.dat" (share 1 of 2) and "in/game.exe" (share 2) both
+// want the folder "game": the second gets "game (2)" in every share, not
+// "game" in a share where the first is not there.
+TEST_F(CliTest, SharesOfABatchTogetherDoWhatTheWholeBatchDoes) {
+  std::filesystem::create_directories(work_ / "in" / "sub");
+  std::filesystem::rename(Projector("1.exe", {"FWS"}), work_ / "in" / "game.dat");
+  std::filesystem::rename(Projector("2.exe", {"CWS", "FWS"}), work_ / "in" / "game.exe");
+  std::filesystem::rename(Projector("3.exe", {"FWS"}), work_ / "in" / "sub" / "other.exe");
+  std::ofstream(work_ / "in" / "notes.txt") << "no movie";
+  const std::string in_work = "env -C '" + work_.string() + "' ";
+  std::ofstream shares_manifest(work_ / "shares.jsonl", std::ios::binary);
+  for (const char* share : {"1/2", "2/2"}) {
+    SCOPED_TRACE(share);
+    const CliRun run =
+        Cli(std::string("extract -r -q -o out --manifest share.jsonl --shard ") + share + " in",
+            in_work);
+    EXPECT_EQ(run.status, 0) << run.err;
+    shares_manifest << ReadText(work_ / "share.jsonl");
+  }
+  shares_manifest.close();
+  std::filesystem::rename(work_ / "out", work_ / "shares-out");
+  const CliRun whole = Cli("extract -r -q -o out --manifest whole.jsonl in", in_work);
+  EXPECT_EQ(whole.status, 0) << whole.err;
+
+  EXPECT_EQ(SortedLines(work_ / "shares.jsonl"), SortedLines(work_ / "whole.jsonl"));
+  const auto written = ContentsBelow(work_ / "out");
+  EXPECT_EQ(ContentsBelow(work_ / "shares-out"), written);
+  EXPECT_EQ(written.size(), 4u);
+  EXPECT_EQ(written.count("in/game (2)/game[1].swf"), 1u);
+}
+
 TEST_F(CliTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Cli("").status, 0);
   EXPECT_EQ(Cli("--version").status, 0);
@@ -913,9 +988,10 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
   EXPECT_EQ(Cli("list --exact a.exe").status, 2);
   // Every option is explained, with examples.
   const CliRun help = Cli("--help");
-  for (const char* option : {"--json", "--jsonl", "--output", "--only", "--exact", "--manifest",
-                             "--recursive", "--follow-symlinks", "--jobs", "--quiet", "--version",
-                             "Examples:", "pellucid-cli extract -r"}) {
+  for (const char* option :
+       {"--json", "--jsonl", "--output", "--only", "--exact", "--manifest", "--recursive",
+        "--follow-symlinks", "--jobs", "--quiet", "--version", "--files-from", "--null", "--shard",
+        "Examples:", "pellucid-cli extract -r"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -96,6 +97,72 @@ TEST(WholeFilePosixTest, PipesAreReadToTheirEndWithinTheLimit) {
     }
   }
   std::signal(SIGPIPE, SIG_DFL);
+}
+
+// Puts `fd` in the place of the standard input for the object's lifetime.
+class StandardInputFrom {
+ public:
+  explicit StandardInputFrom(int fd) : saved_(::dup(STDIN_FILENO)) { ::dup2(fd, STDIN_FILENO); }
+  ~StandardInputFrom() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  const int saved_;
+};
+
+TEST(WholeFilePosixTest, StandardInputIsReadWhateverItIsAndStaysOpen) {
+  testing::ScopedTempDir dir;
+  const auto list = dir.path() / "list";
+  {
+    FILE* file = std::fopen(list.c_str(), "wb");
+    std::fputs("skipped\nread\n", file);
+    std::fclose(file);
+  }
+  // A regular file from where the standard input stands ("< list", after a
+  // reader before this one took its first line).
+  const int file_fd = ::open(list.c_str(), O_RDONLY);
+  ASSERT_GE(file_fd, 0);
+  ASSERT_EQ(::lseek(file_fd, 8, SEEK_SET), 8);
+  {
+    StandardInputFrom redirect(file_fd);
+    const WholeFile whole = ReadWholeStandardInput("standard input", Streams(false));
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), "read\n");
+    // Only the program's own descriptor was closed.
+    EXPECT_NE(::fcntl(STDIN_FILENO, F_GETFD), -1);
+  }
+  ::close(file_fd);
+
+  // A pipe whose writer is done, a socket ("ssh" and services hand one
+  // over) and /dev/null, each read to its end.
+  int pipe_ends[2], socket_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, socket_ends), 0);
+  for (const int writer : {pipe_ends[1], socket_ends[1]}) {
+    ASSERT_EQ(::write(writer, "a.exe\0", 6), 6);
+    ::close(writer);
+  }
+  const int null_fd = ::open("/dev/null", O_RDONLY);
+  const struct {
+    int fd;
+    FileType type;
+    std::string bytes;
+  } streams[] = {
+      {pipe_ends[0], FileType::kPipe, std::string("a.exe\0", 6)},
+      {socket_ends[0], FileType::kSocket, std::string("a.exe\0", 6)},
+      {null_fd, FileType::kCharacterDevice, ""},
+  };
+  for (const auto& stream : streams) {
+    StandardInputFrom redirect(stream.fd);
+    const WholeFile refused = ReadWholeStandardInput("standard input", Streams(false));
+    EXPECT_TRUE(refused.refused) << stream.fd;
+    const WholeFile whole = ReadWholeStandardInput("standard input", Streams(true));
+    EXPECT_FALSE(whole.error) << stream.fd;
+    EXPECT_EQ(whole.type, stream.type) << stream.fd;
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), stream.bytes) << stream.fd;
+    ::close(stream.fd);
+  }
 }
 
 }  // namespace
