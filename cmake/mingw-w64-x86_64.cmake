@@ -8,7 +8,8 @@
 #
 # Libraries are looked for in the mingw-w64 system root (zlib from
 # libz-mingw-w64-dev lives there) and in PELLUCID_WINDOWS_DEPS, the prefix
-# where scripts/windows-deps.sh installs liblzma, pugixml and GoogleTest.
+# where scripts/windows-deps.sh installs liblzma, pugixml, minizip and
+# GoogleTest.
 # Programs are linked with -static, so they need only the DLLs that come with
 # Windows (KERNEL32, msvcrt, ...). Built programs are run through
 # scripts/wine-run.sh, which CMake uses for CTest and for test discovery.

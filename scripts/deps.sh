@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpugixml-dev libssl-dev liblzma-dev qt6-webengine-dev
+          libbenchmark-dev libpugixml-dev libssl-dev liblzma-dev libminizip-dev qt6-webengine-dev
           qt6-base-dev libxcb1-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth
           parallel)
 if [ "${1:-}" = windows ]; then

@@ -7,6 +7,10 @@
 #               only checked for here (it lives in /usr/x86_64-w64-mingw32)
 #   liblzma     `apt-get source xz-utils`, built with its own CMake
 #   pugixml     `apt-get source pugixml`, built with its own CMake
+#   minizip     `apt-get source minizip`, the source libminizip-dev is built
+#               from (not zlib's copy in contrib/minizip), so both systems
+#               run the same code; its reader built with
+#               cmake/minizip/CMakeLists.txt
 #   GoogleTest  /usr/src/googletest (package googletest), with GoogleMock
 #
 # A library already built from the same version with the same toolchain file
@@ -31,6 +35,7 @@ jobs=$(nproc)
 # that one is taken, with a warning; another upstream release is refused.
 xz_version=5.4.1-1+deb12u2
 pugixml_version=1.13-0.2
+minizip_version=1.1-8+deb12u1
 googletest_version=1.12.1-0.2
 mingw_root=/usr/x86_64-w64-mingw32
 
@@ -163,6 +168,19 @@ build_pugixml() {
   mark_built pugixml "$pugixml_version"
 }
 
+# The build description is ours, so its checksum joins the version in the
+# stamp: a change to it builds the library again.
+build_minizip() {
+  local version source description=$root/cmake/minizip
+  local stamp="$minizip_version $(cat "$description"/* | sha256sum | cut -d' ' -f1)"
+  is_built minizip "$stamp" && return
+  ensure_source_indexes
+  version=$(source_version minizip "$minizip_version")
+  source=$(fetch_source minizip "$version")
+  cmake_build minizip "$description" -- -DMINIZIP_SOURCE_DIR="$source"
+  mark_built minizip "$stamp"
+}
+
 build_googletest() {
   local version
   version=$(dpkg-query -W -f='${Version}' googletest)
@@ -177,5 +195,6 @@ check_tools
 mkdir -p "$deps"
 step "liblzma" build_liblzma
 step "pugixml" build_pugixml
+step "minizip" build_minizip
 step "GoogleTest" build_googletest
 say "Windows libraries in $prefix"
