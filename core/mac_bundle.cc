@@ -78,8 +78,8 @@ void ScanBundleFolder(const BundleFolder& bundle, MovieList& list, ImportBudget&
     }
     done += image.size;
     const std::string member = std::string(kBundleResources) + name;
-    const VouchedMovie outcome = AppendWholeFileMovie(image.begin(), image.size, member, writer,
-                                                      budget);
+    const VouchedMovie outcome = AppendWholeFileMovie(image.begin(), image.size, member, false,
+                                                      writer, budget);
     if (outcome == VouchedMovie::kNotAMovie) {
       notes.push_back(NoteFor(ImportNote::Kind::kMemberNotAMovie, name, image.size));
     }

@@ -7,6 +7,7 @@
 #include "core/projector_scanner.h"
 #include "core/projector_trailer.h"
 #include "core/rar_projector.h"
+#include "core/zipped_bundle.h"
 
 namespace pellucid {
 namespace {
@@ -48,11 +49,22 @@ void NoteEarlyEnd(const ImportBudget& budget, const ImportOptions& options, Impo
 // the plain scan when the archive yielded nothing.
 void ScanImage(const FileImage& image, const ImportOptions& options, ImportResult& result) {
   ImportBudget budget = BudgetFor(options, image.size);
+  bool archive_of_bundles = false;
   if (IsRarPackaged(image)) {
     ScanRarImage(image, result.movies, budget, options, result.notes);
     if (!result.movies.empty()) result.kind = ProjectorKind::kRar;
+  } else if (const ZippedBundles zipped =
+                 ScanZippedBundles(image, result.movies, budget, options, result.notes);
+             zipped.found) {
+    // A zip holding a Mac bundle is that bundle, movies or not: its
+    // members' bytes are not searched for signatures.
+    archive_of_bundles = true;
+    result.kind = ProjectorKind::kMacBundle;
+    result.label_base = zipped.label;
+    result.main_movie = zipped.main_movie;
   }
-  if (result.movies.empty() && !budget.Exhausted() && !options.Cancelled()) {
+  if (result.movies.empty() && !archive_of_bundles && !budget.Exhausted() &&
+      !options.Cancelled()) {
     ScanProjectorImage(image, result.movies, budget, options, result.notes);
     result.main_movie = MainMovieIndex(image, result.movies);
   }

@@ -61,10 +61,11 @@ VouchedMovie AppendVouchedMovie(const FileImage& image, MovieExtent extent, Movi
 }
 
 VouchedMovie AppendWholeFileMovie(const uint8_t* data, uint32_t size, std::string member_name,
-                                  TempMovieWriter& writer, ImportBudget& budget) {
+                                  bool damaged, TempMovieWriter& writer, ImportBudget& budget) {
   embed_headinf record;
   record.layout = MovieLayout::kMacBundle;
   record.member_name = std::move(member_name);
+  record.damaged = damaged;
   return AppendMovieAt(data, size, MovieExtent{0, size}, std::move(record), writer, budget);
 }
 

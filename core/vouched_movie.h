@@ -44,9 +44,10 @@ VouchedMovie AppendVouchedMovie(const FileImage& image, MovieExtent extent, Movi
 
 // The same for a movie that is a whole file of its own (a Mac bundle's, or
 // a zip member's): the `size` bytes at `data`, recorded with `member_name`
-// (its name in the bundle or the archive). The bytes must stay valid until
+// (its name in the bundle or the archive) and marked `damaged` when they
+// did not come out of their archive whole. The bytes must stay valid until
 // the writer has written them.
 VouchedMovie AppendWholeFileMovie(const uint8_t* data, uint32_t size, std::string member_name,
-                                  TempMovieWriter& writer, ImportBudget& budget);
+                                  bool damaged, TempMovieWriter& writer, ImportBudget& budget);
 
 }  // namespace pellucid

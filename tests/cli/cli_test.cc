@@ -25,6 +25,7 @@
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/zip_builder.h"
 
 namespace pellucid {
 namespace {
@@ -713,6 +714,35 @@ TEST_F(CliTest, MacBundleFoldersAreOneProjectorEach) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ProjectorBuilder::ReadFile(out / "Space Game[0].swf"), main);
   EXPECT_EQ(ProjectorBuilder::ReadFile(out / "Space Game[1].swf"), second);
+}
+
+// A zipped bundle gives the same movies, byte for byte; a member whose name
+// leads out of the archive is a warning and is never used.
+TEST_F(CliTest, ZippedBundleIsReadInPlaceAndHostileNamesAreWarnings) {
+  SwfMovieSpec spec;
+  spec.signature = "CWS";
+  spec.tags.assign(20000, 0);
+  const auto main = BuildSwfMovie(spec);
+  const auto second = BuildSwfMovie({});
+  const auto zip = testing::ZipBuilder().Build({
+      {"Game.app/Contents/Resources/second.swf", second},
+      {"Game.app/Contents/Resources/movie.swf", main},
+      {"../evil.swf", second},
+  });
+  testing::WriteBytes(work_ / "Game.zip", zip.bytes);
+  const auto out = work_ / "out";
+  const CliRun run = Cli("extract --exact -o '" + out.string() + "' '" +
+                         (work_ / "Game.zip").string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "Game[0].swf"), main);
+  EXPECT_EQ(ProjectorBuilder::ReadFile(out / "Game[1].swf"), second);
+  EXPECT_NE(run.err.find("warning: " + (work_ / "Game.zip").string() +
+                         ": the zip member name \"../evil.swf\" is absolute or leads out of "
+                         "the archive; skipped"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(work_ / "evil.swf"));
+  EXPECT_FALSE(std::filesystem::exists(out.parent_path() / "evil.swf"));
 }
 
 // A Linux projector header that cannot be used is one warning naming the

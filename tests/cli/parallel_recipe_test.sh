@@ -42,6 +42,10 @@ cp "$sample" "$work/archive/disc 2/new"$'\n'"line.exe"
 cp "$sample" "$work/archive/disc 2/d"$'\xe9'"mo.exe"
 cp "$sample" "$work/archive/disc 2/intro.exe"
 echo "no movie here" > "$work/archive/readme.txt"
+# A Mac bundle: one input, listed by the recipe's find as its folder.
+mkdir -p "$work/archive/disc 2/Game.app/Contents/Resources"
+"$cli" extract -q --exact -o "$tmp/sample-movies" "$sample" > /dev/null
+cp "$tmp/sample-movies/"*"[0].swf" "$work/archive/disc 2/Game.app/Contents/Resources/movie.swf"
 # The single run gets a copy of the same archive, to be found by the same
 # relative names.
 mkdir "$tmp/single"
@@ -71,12 +75,14 @@ done
 (cd "$tmp/single" && pellucid-cli extract --files-from ../work/list -0 -o movies \
   --manifest manifest.jsonl > /dev/null) || fail "the single extract run failed"
 
-[ "$(wc -l < "$work/movies.jsonl")" -eq 7 ] || fail "the shares listed $(wc -l < "$work/movies.jsonl") inputs, not 7"
+[ "$(wc -l < "$work/movies.jsonl")" -eq 8 ] || fail "the shares listed $(wc -l < "$work/movies.jsonl") inputs, not 8"
 diff <(sort "$work/movies.jsonl") <(sort "$tmp/single/movies.jsonl") ||
   fail "the shares' listings differ from the single run's"
 diff -r "$work/movies" "$tmp/single/movies" || fail "the shares wrote other files than the single run"
 [ -d "$work/movies/archive/disc 1/game (2)" ] || fail "no folder \"game (2)\""
+cmp "$work/movies/archive/disc 2/Game/Game[0].swf" \
+  "$work/archive/disc 2/Game.app/Contents/Resources/movie.swf" || fail "the bundle's movie differs"
 diff <(sort "$work/manifest.jsonl") <(sort "$tmp/single/manifest.jsonl") ||
   fail "the shares' manifests differ from the single run's"
-[ "$(wc -l < "$work/manifest.jsonl")" -eq 14 ] || fail "the manifests hold $(wc -l < "$work/manifest.jsonl") movies, not 14"
+[ "$(wc -l < "$work/manifest.jsonl")" -eq 15 ] || fail "the manifests hold $(wc -l < "$work/manifest.jsonl") movies, not 15"
 echo "parallel_recipe_test.sh: 3 shares on 2 job slots give what one run gives"
