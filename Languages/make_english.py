@@ -50,7 +50,7 @@ ENTRIES = [
     ("已有同名的文件。", "A file of that name is already there."),
     ("这是一个目录，不是文件。", "It is a folder, not a file."),
     ("文件名或路径太长。", "The file name or path is too long."),
-    ("放映文件（.exe 及无扩展名的文件）", "Projectors (.exe and files without an extension)"),
+    ("放映文件（.exe、.app、.zip 及无扩展名的文件）", "Projectors (.exe, .app, .zip and files without an extension)"),
     ("所有文件", "All files"),
     ("预览已关闭。不带 --no-preview 启动本程序，或在设置文件的 [Preview] 一节中设 "
      "Enabled=1，即可开启预览。",

@@ -49,7 +49,7 @@ constexpr StringEntry kStringTable[] = {
     {kIdsReasonNameTaken, u"已有同名的文件。"},
     {kIdsReasonIsFolder, u"这是一个目录，不是文件。"},
     {kIdsReasonNameTooLong, u"文件名或路径太长。"},
-    {kIdsProjectorFilter, u"放映文件（.exe 及无扩展名的文件）"},
+    {kIdsProjectorFilter, u"放映文件（.exe、.app、.zip 及无扩展名的文件）"},
     {kIdsAllFilesFilter, u"所有文件"},
     {kIdsPreviewOff,
      u"预览已关闭。不带 --no-preview 启动本程序，或在设置文件的 [Preview] 一节中设 "

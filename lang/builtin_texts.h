@@ -45,7 +45,7 @@ enum StringId : int {
   kIdsReasonNameTaken = 130,
   kIdsReasonIsFolder = 131,
   kIdsReasonNameTooLong = 132,
-  kIdsProjectorFilter = 133,  // open dialog: projectors, with or without an extension
+  kIdsProjectorFilter = 133,  // open dialog: projectors (.exe, .app, .zip) and extension-less files
   kIdsAllFilesFilter = 134,   // open dialog: every file
   kIdsPreviewOff = 135,       // the preview area and the Play button with the preview off
   kIdsNoMovieFoundIn = 136,   // "%s": an import of that file found no movie

@@ -541,7 +541,7 @@ TEST_F(MainWindowTest, OpenDialogOpensAFileWithoutADot) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, noext);
   // The filters are named in the window's language, projectors first.
-  EXPECT_EQ(filters, QStringList({Q(u"放映文件（.exe 及无扩展名的文件） (*)"), Q(u"所有文件 (*)")}));
+  EXPECT_EQ(filters, QStringList({Q(u"放映文件（.exe、.app、.zip 及无扩展名的文件） (*)"), Q(u"所有文件 (*)")}));
 }
 
 // A close during an import cancels it: the window goes at once, the

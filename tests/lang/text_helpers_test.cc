@@ -44,7 +44,7 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {125, u"无法播放此影片。"},
       {126, u"权限不足，拒绝访问。"},
       {132, u"文件名或路径太长。"},
-      {133, u"放映文件（.exe 及无扩展名的文件）"},
+      {133, u"放映文件（.exe、.app、.zip 及无扩展名的文件）"},
       {136, u"在 %s 中没有找到SWF文件。"},
       {137, u"%s：不是普通文件，无法读取。"},
       {139, u"查找方式："},
