@@ -25,6 +25,7 @@
 #include "tests/testing/lzma_movie_builder.h"
 #include "tests/testing/projector_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/test_movies.h"
 #include "tests/testing/zip_builder.h"
 
 namespace pellucid {
@@ -688,10 +689,7 @@ TEST_F(CliTest, ExactExtractionOfALinuxAppendedMovieGivesTheAppendedBytes) {
 // completes it with, is one projector: its movie files are listed by the
 // bundle's own name and extracted byte for byte, never walked as files.
 TEST_F(CliTest, MacBundleFoldersAreOneProjectorEach) {
-  SwfMovieSpec spec;
-  spec.signature = "CWS";
-  spec.tags.assign(20000, 0);
-  const auto main = BuildSwfMovie(spec);
+  const auto main = testing::HighlyCompressedMovie();
   const auto second = BuildSwfMovie({});
   const auto bundle = work_ / "games" / "Game.app";
   testing::WriteBytes(bundle / "Contents/Info.plist",
@@ -719,10 +717,7 @@ TEST_F(CliTest, MacBundleFoldersAreOneProjectorEach) {
 // A zipped bundle gives the same movies, byte for byte; a member whose name
 // leads out of the archive is a warning and is never used.
 TEST_F(CliTest, ZippedBundleIsReadInPlaceAndHostileNamesAreWarnings) {
-  SwfMovieSpec spec;
-  spec.signature = "CWS";
-  spec.tags.assign(20000, 0);
-  const auto main = BuildSwfMovie(spec);
+  const auto main = testing::HighlyCompressedMovie();
   const auto second = BuildSwfMovie({});
   const auto zip = testing::ZipBuilder().Build({
       {"Game.app/Contents/Resources/second.swf", second},

@@ -10,26 +10,19 @@
 #include "sample/swf_writer.h"
 #include "tests/testing/bundle_builder.h"
 #include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/test_movies.h"
 
 namespace pellucid {
 namespace {
 
 using testing::BytesOf;
+using testing::HighlyCompressedMovie;
 using testing::InfoPlist;
 using testing::ReadBytes;
 
 std::vector<uint8_t> PlainMovie(uint16_t frames = 1) {
   SwfMovieSpec spec;
   spec.frame_count = frames;
-  return BuildSwfMovie(spec);
-}
-
-// A compressed movie that inflates to far more than five times its size,
-// which the signature scan's length rules would refuse.
-std::vector<uint8_t> HighlyCompressedMovie() {
-  SwfMovieSpec spec;
-  spec.signature = "CWS";
-  spec.tags.assign(20000, 0);
   return BuildSwfMovie(spec);
 }
 

@@ -10,24 +10,19 @@
 #include "tests/testing/bundle_builder.h"
 #include "tests/testing/input_path.h"
 #include "tests/testing/scoped_temp_dir.h"
+#include "tests/testing/test_movies.h"
 #include "tests/testing/zip_builder.h"
 
 namespace pellucid {
 namespace {
 
 using testing::BytesOf;
+using testing::HighlyCompressedMovie;
 using testing::ZipBuilder;
 using testing::ZipEntry;
 using Kind = ImportNote::Kind;
 
 std::vector<uint8_t> PlainMovie() { return BuildSwfMovie(SwfMovieSpec{}); }
-
-std::vector<uint8_t> HighlyCompressedMovie() {
-  SwfMovieSpec spec;
-  spec.signature = "CWS";
-  spec.tags.assign(20000, 0);
-  return BuildSwfMovie(spec);
-}
 
 class ZippedBundleTest : public ::testing::Test {
  protected:
