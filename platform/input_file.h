@@ -71,6 +71,10 @@ class InputFile {
   void Close();
 
  private:
+  // Takes `handle`, just opened for `path`, with its type and identity;
+  // on failure closes it and returns a closed file with `error` set.
+  static InputFile Adopt(intptr_t handle, const std::filesystem::path& path, SystemError& error);
+
   static constexpr intptr_t kClosed = -1;
   intptr_t handle_ = kClosed;  // a descriptor on POSIX, a HANDLE on Windows
   FileType type_ = FileType::kMissing;

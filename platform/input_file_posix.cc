@@ -31,14 +31,10 @@ size_t ReadUntilFullOrEnd(std::span<uint8_t> out, const std::filesystem::path& p
 
 }  // namespace
 
-InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error) {
+InputFile InputFile::Adopt(intptr_t handle, const std::filesystem::path& path,
+                           SystemError& error) {
   InputFile file;
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = LastSystemError(path);
-    return file;
-  }
+  const int fd = static_cast<int>(handle);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     error = LastSystemError(path);
@@ -52,6 +48,17 @@ InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error)
   return file;
 }
 
+InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error) {
+  InputFile file;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = LastSystemError(path);
+    return file;
+  }
+  return Adopt(fd, path, error);
+}
+
 InputFile InputFile::OpenStandardInput(const std::filesystem::path& name, SystemError& error) {
   InputFile file;
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
@@ -59,17 +66,7 @@ InputFile InputFile::OpenStandardInput(const std::filesystem::path& name, System
     error = LastSystemError(name);
     return file;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = LastSystemError(name);
-    ::close(fd);
-    return file;
-  }
-  file.handle_ = fd;
-  file.type_ = FileTypeOfMode(info.st_mode);
-  file.identity_ = IdentityOfStat(info);
-  file.path_ = name;
-  return file;
+  return Adopt(fd, name, error);
 }
 
 size_t InputFile::Read(std::span<uint8_t> out, SystemError& error) {

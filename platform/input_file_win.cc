@@ -27,6 +27,19 @@ bool IsEndOfInput(DWORD error) {
 
 }  // namespace
 
+InputFile InputFile::Adopt(intptr_t handle, const std::filesystem::path& path,
+                           SystemError& /*error*/) {
+  // Describing a handle does not fail: what cannot be told of it shows in
+  // its type.
+  InputFile file;
+  const HandleDescription description = DescribeHandle(reinterpret_cast<HANDLE>(handle), false);
+  file.handle_ = handle;
+  file.type_ = description.type;
+  file.identity_ = description.identity;
+  file.path_ = path;
+  return file;
+}
+
 InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error) {
   InputFile file;
   // Others may go on reading, writing, renaming and deleting the file while
@@ -41,12 +54,7 @@ InputFile InputFile::Open(const std::filesystem::path& path, SystemError& error)
     error = LastSystemError(path);
     return file;
   }
-  const HandleDescription description = DescribeHandle(handle, false);
-  file.handle_ = reinterpret_cast<intptr_t>(handle);
-  file.type_ = description.type;
-  file.identity_ = description.identity;
-  file.path_ = path;
-  return file;
+  return Adopt(reinterpret_cast<intptr_t>(handle), path, error);
 }
 
 InputFile InputFile::OpenStandardInput(const std::filesystem::path& name, SystemError& error) {
@@ -66,12 +74,7 @@ InputFile InputFile::OpenStandardInput(const std::filesystem::path& name, System
     error = LastSystemError(name);
     return file;
   }
-  const HandleDescription description = DescribeHandle(handle, false);
-  file.handle_ = reinterpret_cast<intptr_t>(handle);
-  file.type_ = description.type;
-  file.identity_ = description.identity;
-  file.path_ = name;
-  return file;
+  return Adopt(reinterpret_cast<intptr_t>(handle), name, error);
 }
 
 size_t InputFile::Read(std::span<uint8_t> out, SystemError& error) {
