@@ -161,8 +161,8 @@ Section "Uninstall"
   !insertmacro PellucidRemoveFiles
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
-  ; The user's programs folder, when the installer made it and nothing else
-  ; is in it.
+  ; The user's programs folder, which the installer may have made, when
+  ; nothing else is in it.
   RMDir "$LOCALAPPDATA\Programs"
 
   Delete "${MENU_FOLDER}\Pellucid.lnk"
