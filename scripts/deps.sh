@@ -5,7 +5,8 @@
 #   windows: also what the Windows build needs (scripts/build.sh windows):
 #   the mingw-w64 cross compiler, zlib built for it, the sources of
 #   GoogleTest, dpkg-source for the other libraries' Debian sources
-#   (scripts/windows-deps.sh) and Wine to run the tests.
+#   (scripts/windows-deps.sh), Wine to run the tests and NSIS (makensis)
+#   for the installer (scripts/package.sh windows).
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
@@ -14,7 +15,7 @@ packages=(cmake make g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev
           parallel)
 if [ "${1:-}" = windows ]; then
   shift
-  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev wine64)
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest dpkg-dev wine64 nsis)
 fi
 packages+=("$@")
 # The preview player's files come from the npm registry. A Node.js installed

@@ -2,7 +2,8 @@
 # Builds and runs every test three times: a normal build, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the Windows build
 # (cross-built with mingw-w64, run under Wine); then compares the Windows
-# command line with the Linux one.
+# command line with the Linux one, and builds the Windows installer and zip
+# and installs and uninstalls them under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" windows
@@ -23,3 +24,5 @@ for flavour in release sanitize windows; do
 done
 # The Windows command line against the Linux one, on the same inputs.
 "$root/scripts/compare-windows-cli.sh"
+# The Windows packages, installed and uninstalled in a Wine prefix of their own.
+"$root/scripts/package.sh" windows --check
