@@ -31,7 +31,7 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all
 # No Mono or Gecko to offer, and no Linux menu entries for the shortcuts.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
-trap '"$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Until every program of the prefix has ended, the uninstaller's copy of
 # itself included (it runs from the temporary folder after the uninstaller
