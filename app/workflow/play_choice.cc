@@ -5,6 +5,7 @@
 
 #include "core/mac_bundle.h"
 #include "core/movie_labels.h"
+#include "core/projector_import.h"
 #include "platform/utf.h"
 
 namespace pellucid {

@@ -9,9 +9,10 @@
 
 #include "app/workflow/frame_size.h"
 #include "core/movie_record.h"
-#include "core/projector_import.h"
 
 namespace pellucid {
+
+struct ImportResult;
 
 struct PlayChoice {
   std::filesystem::path movie;   // the movie's temporary file

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/projector_import.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid {

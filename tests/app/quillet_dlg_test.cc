@@ -328,7 +328,11 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
   } cases[] = {
       {inputs_.path() / "yes", MessageAnswer::kYes, true, u""},
       {inputs_.path() / "no", MessageAnswer::kNo, false, u""},
+#ifndef _WIN32
+      // Doubled separators name the same folder on POSIX; a Windows folder
+      // path may not hold them.
       {inputs_.path().string() + "//a//b", MessageAnswer::kYes, true, u""},
+#endif
       {inputs_.path() / "file", MessageAnswer::kYes, false, u"已有同名的文件。"},
   };
   for (const auto& c : cases) {
@@ -375,7 +379,8 @@ TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
   } cases[] = {
       {u"~", home / "demo[0].swf"},
       {u"~/out/a", home / "out" / "a" / "demo[0].swf"},
-      {u"rel/out", inputs_.path() / "rel" / "out" / "demo[0].swf"},
+      {PathToUtf16(std::filesystem::path("rel") / "out"),
+       inputs_.path() / "rel" / "out" / "demo[0].swf"},
       {u"~other/out", {}},
   };
   for (const auto& c : cases) {
@@ -401,10 +406,23 @@ TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
 
 // Fails every copy with a chosen cause, and every folder creation with a
 // chosen error.
+// The system's own error numbers for a folder that cannot be created, as
+// FileSystem::CreateFolder gives them (GetLastError() values on Windows).
+#ifdef _WIN32
+constexpr int kAccessDeniedError = 5;  // ERROR_ACCESS_DENIED
+constexpr int kReadOnlyError = 19;     // ERROR_WRITE_PROTECT
+constexpr int kNoSpaceError = 112;     // ERROR_DISK_FULL
+constexpr int kOtherDeviceError = 17;  // ERROR_NOT_SAME_DEVICE
+#else
+constexpr int kAccessDeniedError = EACCES;
+constexpr int kReadOnlyError = EROFS;
+constexpr int kNoSpaceError = ENOSPC;
+constexpr int kOtherDeviceError = EXDEV;
+#endif
+
 class FailingFileSystem final : public FileSystem {
  public:
-  explicit FailingFileSystem(FileErrorCause copy_cause,
-                             std::errc folder_error = std::errc::permission_denied)
+  explicit FailingFileSystem(FileErrorCause copy_cause, int folder_error = kAccessDeniedError)
       : copy_cause_(copy_cause), folder_error_(folder_error) {}
   bool FileExists(const std::filesystem::path& p) override {
     return RealFileSystem().FileExists(p);
@@ -417,12 +435,12 @@ class FailingFileSystem final : public FileSystem {
     throw FileError(copy_cause_, target);
   }
   std::error_code CreateFolder(const std::filesystem::path&) override {
-    return std::make_error_code(folder_error_);
+    return {folder_error_, std::system_category()};
   }
 
  private:
   FileErrorCause copy_cause_;
-  std::errc folder_error_;
+  int folder_error_;
 };
 
 TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites) {
@@ -488,15 +506,15 @@ TEST_F(QuilletDlgTest, FolderThatCannotBeCreatedIsExplainedInTheLanguageInForce)
   const auto folder = inputs_.path() / "new";
   const struct {
     bool english;
-    std::errc error;
+    int error;
     std::u16string reason;
   } cases[] = {
-      {false, std::errc::permission_denied, u"权限不足，拒绝访问。"},
-      {false, std::errc::read_only_file_system, u"文件系统为只读。"},
-      {false, std::errc::cross_device_link, ErrorNumberText(EXDEV)},
-      {true, std::errc::permission_denied, u"Permission denied."},
-      {true, std::errc::no_space_on_device, u"There is not enough space on the disk."},
-      {true, std::errc::cross_device_link, ErrorNumberText(EXDEV)},
+      {false, kAccessDeniedError, u"权限不足，拒绝访问。"},
+      {false, kReadOnlyError, u"文件系统为只读。"},
+      {false, kOtherDeviceError, ErrorNumberText(kOtherDeviceError)},
+      {true, kAccessDeniedError, u"Permission denied."},
+      {true, kNoSpaceError, u"There is not enough space on the disk."},
+      {true, kOtherDeviceError, ErrorNumberText(kOtherDeviceError)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.reason));
@@ -702,9 +720,10 @@ TEST_F(QuilletDlgTest, ChoosersStartWhereTheUserWasLast) {
     view.file_to_open.reset();
     dlg.OnImport();
     EXPECT_EQ(view.open_started_in, games);
-    view.SetControlText(Control::kOutputFolder, u"/some/out");
+    const auto out = inputs_.path() / "some" / "out";
+    view.SetControlText(Control::kOutputFolder, PathToUtf16(out));
     dlg.OnBrowse();
-    EXPECT_EQ(view.chooser_started_at, "/some/out");
+    EXPECT_EQ(view.chooser_started_at, out);
   }
   RecordingView view;
   CQuilletDlg dlg(view);
