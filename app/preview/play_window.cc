@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/preview/web_player.h"
+#include "app/workflow/frame_size.h"
 
 namespace pellucid::preview {
 
@@ -46,7 +47,7 @@ PlayWindow::PlayWindow(const PlayRequest& request, const QString& player_folder,
   player_->PutMovie(request.movie);
   setFocusProxy(player_->View());  // the movie has the keys once the window is active
   // The stage fills the window; its shape is kept inside it.
-  player_->SetZoomRect(0, 0, request.width_px * 20, request.height_px * 20);
+  player_->SetZoomRect(0, 0, PixelsToTwips(request.width_px), PixelsToTwips(request.height_px));
 
   const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
   const QSize free = screen ? screen->availableGeometry().size() * 0.9 : QSize();

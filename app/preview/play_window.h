@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/play_request.h"
+#include "app/qt/play_request.h"
 
 namespace pellucid::preview {
 

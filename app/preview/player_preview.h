@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/shockwave_flash.h"
+#include "app/qt/shockwave_flash.h"
 
 // Registers the preview's URL scheme and sets the browser engine's switches.
 // Call once, before the QApplication object is made.

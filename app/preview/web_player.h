@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shockwave_flash.h"
+#include "app/qt/shockwave_flash.h"
 
 class QWebEngineProfile;
 

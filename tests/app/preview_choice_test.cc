@@ -1,4 +1,4 @@
-#include "app/preview_choice.h"
+#include "app/workflow/preview_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The open dialog's projector filter: Windows and Mac projectors by their
 // extension, Linux ones by having none.
-#include "app/projector_names.h"
+#include "app/workflow/projector_names.h"
 
 #include <gtest/gtest.h>
 

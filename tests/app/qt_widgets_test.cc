@@ -25,14 +25,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/ex_list_box.h"
-#include "app/folder_dialog.h"
-#include "app/play_at_start.h"
-#include "app/qt_message_boxes.h"
-#include "app/qt_text.h"
-#include "app/quillet_window.h"
-#include "app/widget_window.h"
-#include "app/window_gone_filter.h"
+#include "app/qt/ex_list_box.h"
+#include "app/qt/folder_dialog.h"
+#include "app/qt/play_at_start.h"
+#include "app/qt/qt_message_boxes.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/quillet_window.h"
+#include "app/qt/widget_window.h"
+#include "app/qt/window_gone_filter.h"
 #include "lang/lang_catalog.h"
 #include "sample/swf_writer.h"
 #include "tests/testing/projector_builder.h"

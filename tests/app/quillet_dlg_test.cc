@@ -1,16 +1,14 @@
-#include "app/quillet_dlg.h"
+#include "app/workflow/quillet_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
-#include "app/command_line.h"
+#include "app/workflow/command_line.h"
 #include "core/output_folder.h"
 #include "core/rar_projector.h"
 #include "lang/builtin_texts.h"
@@ -21,10 +19,12 @@
 #include "platform/last_error.h"
 #include "platform/utf.h"
 #include "sample/swf_writer.h"
+#include "tests/app/quillet_dlg_fixture.h"
 #include "tests/app/recording_view.h"
 #include "tests/rar_writer/rar_writer.h"
 #include "tests/testing/bundle_builder.h"
 #include "tests/testing/elf_builder.h"
+#include "tests/testing/environment.h"
 #include "tests/testing/file_size_limit.h"
 #include "tests/testing/hostile_projectors.h"
 #include "tests/testing/lzma_movie_builder.h"
@@ -34,130 +34,6 @@
 
 namespace pellucid {
 namespace {
-
-using testing::MemberDataWith;
-using testing::ProjectorBuilder;
-using testing::RecordingView;
-
-SwfMovieSpec Spec(const char* signature, int32_t x_max = 8000, int32_t y_max = 6000) {
-  SwfMovieSpec spec;
-  spec.signature = signature;
-  spec.frame = {0, x_max, 0, y_max};
-  spec.shapes = {{{100, 900, 100, 900}, 200, 10, 10}};
-  return spec;
-}
-
-std::vector<uint8_t> Movie(const char* signature) {
-  return BuildSwfMovie(Spec(signature));
-}
-
-// A movie declaring far more than the file holds: only a projector's own
-// record of its extent finds it.
-std::vector<uint8_t> OverlongMovie() {
-  SwfMovieSpec spec = Spec("FWS");
-  spec.declared_length = 50000;
-  return BuildSwfMovie(spec);
-}
-
-// The "CWS" form of `movie` with its body in stored (level 0) zlib blocks:
-// not what recompression gives, so an exact copy can be told apart.
-std::vector<uint8_t> StoredZlibMovie(const std::vector<uint8_t>& movie) {
-  uLongf size = compressBound(movie.size());
-  std::vector<uint8_t> out(8 + size);
-  std::copy(movie.begin(), movie.begin() + 8, out.begin());
-  out[0] = 'C';
-  if (compress2(out.data() + 8, &size, movie.data() + 8, movie.size() - 8, 0) != Z_OK) {
-    throw std::runtime_error("compress2");
-  }
-  out.resize(8 + size);
-  return out;
-}
-
-std::u16string Text(int id) {
-  return std::u16string(LoadResourceString(id));
-}
-
-class QuilletDlgTest : public ::testing::Test {
- protected:
-  QuilletDlgTest() {
-    ForgetLangCatalogSource();
-    SetLangCatalogSource({inputs_.path(), SettingsStore::AtFile(inputs_.path() / "none.ini")});
-  }
-  ~QuilletDlgTest() override { ForgetLangCatalogSource(); }
-
-  // A plain projector of `movies` at inputs/`name`.
-  std::filesystem::path WriteProjector(const std::string& name,
-                                       const std::vector<std::vector<uint8_t>>& movies,
-                                       size_t padding = 64) {
-    ProjectorBuilder projector;
-    for (const auto& movie : movies) {
-      projector.Append(movie);
-      projector.Pad(padding);
-    }
-    const auto path = inputs_.path() / name;
-    projector.WriteTo(path);
-    return path;
-  }
-
-  std::filesystem::path WriteRarProjector(const std::string& name, size_t movie_count) {
-    std::vector<rar_writer::MemberInput> members;
-    for (size_t i = 0; i < movie_count; ++i) {
-      members.push_back({"movie" + std::to_string(i) + ".swf", MemberDataWith(Movie("FWS"))});
-    }
-    ProjectorBuilder projector(kRarStubSize);
-    projector.Append(rar_writer::BuildArchiveFromMembers(members, /*solid=*/false));
-    const auto path = inputs_.path() / name;
-    projector.WriteTo(path);
-    return path;
-  }
-
-  void Import(const std::filesystem::path& path) {
-    view_.file_to_open = path;
-    dlg_.OnImport();
-  }
-
-  std::vector<std::u16string> ItemTexts() const {
-    std::vector<std::u16string> texts;
-    for (const auto& item : view_.items) texts.push_back(item.text);
-    return texts;
-  }
-
-  std::vector<std::u16string> Facts() {
-    std::vector<std::u16string> facts;
-    for (Control c : {Control::kVersionValue, Control::kSizeValue, Control::kCompressionValue,
-                      Control::kFrameSizeValue, Control::kFrameRateValue, Control::kFrameCountValue,
-                      Control::kLayoutValue}) {
-      facts.push_back(view_.GetControlText(c));
-    }
-    return facts;
-  }
-
-  std::u16string OutputFolder() const { return view_.GetControlText(Control::kOutputFolder); }
-
-  static std::u16string NothingFoundIn(const std::filesystem::path& input) {
-    return FormatText(Text(kIdsNoMovieFoundIn), {PathToUtf16(input)});
-  }
-  static std::u16string NotThere(const std::filesystem::path& input) {
-    return TranslatedFileErrorText(FileError(FileErrorCause::kFileNotFound, input));
-  }
-
-  // From now on the workflow speaks the English translation shipped with
-  // the program.
-  void UseShippedEnglish() {
-    const auto settings = inputs_.path() / "english.ini";
-    std::ofstream(settings) << "Lang.name=English (translated)\n";
-    ForgetLangCatalogSource();
-    SetLangCatalogSource(
-        {std::filesystem::path(PELLUCID_SOURCE_DIR) / "", SettingsStore::AtFile(settings)});
-    ASSERT_TRUE(GetLangCatalog().HasTable());
-  }
-
-  testing::ScopedTempDir inputs_;  // declared first: temp_ replaces TMPDIR after it
-  testing::ScopedTempDir temp_;
-  testing::RecordingMessageBoxes boxes_;
-  RecordingView view_;
-  CQuilletDlg dlg_{view_};
-};
 
 TEST_F(QuilletDlgTest, InitialisationTranslatesDisablesExtractAndShowsUnknown) {
   dlg_.OnInitDialog();
@@ -452,7 +328,11 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
   } cases[] = {
       {inputs_.path() / "yes", MessageAnswer::kYes, true, u""},
       {inputs_.path() / "no", MessageAnswer::kNo, false, u""},
-      {inputs_.path().native() + "//a//b", MessageAnswer::kYes, true, u""},
+#ifndef _WIN32
+      // Doubled separators name the same folder on POSIX; a Windows folder
+      // path may not hold them.
+      {inputs_.path().string() + "//a//b", MessageAnswer::kYes, true, u""},
+#endif
       {inputs_.path() / "file", MessageAnswer::kYes, false, u"已有同名的文件。"},
   };
   for (const auto& c : cases) {
@@ -478,14 +358,19 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
   boxes_.answer = MessageAnswer::kYes;
 }
 
+// The variable that names the home folder.
+#ifdef _WIN32
+constexpr const char* kHomeVariable = "USERPROFILE";
+#else
+constexpr const char* kHomeVariable = "HOME";
+#endif
+
 // What a user types into the folder field: "~" is the home folder, a
 // relative path starts at the opened projector's folder.
 TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
-  const char* old_home = std::getenv("HOME");
-  const std::string saved_home = old_home ? old_home : "";
   const auto home = inputs_.path() / "home";
   std::filesystem::create_directory(home);
-  ::setenv("HOME", home.c_str(), 1);
+  const testing::ScopedEnvironmentVariable home_variable(kHomeVariable, PathToUtf8(home));
   Import(WriteProjector("demo.exe", {Movie("FWS")}));
   boxes_.answer = MessageAnswer::kYes;
   const struct {
@@ -494,7 +379,8 @@ TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
   } cases[] = {
       {u"~", home / "demo[0].swf"},
       {u"~/out/a", home / "out" / "a" / "demo[0].swf"},
-      {u"rel/out", inputs_.path() / "rel" / "out" / "demo[0].swf"},
+      {PathToUtf16(std::filesystem::path("rel") / "out"),
+       inputs_.path() / "rel" / "out" / "demo[0].swf"},
       {u"~other/out", {}},
   };
   for (const auto& c : cases) {
@@ -516,45 +402,27 @@ TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
                 FormatText(Text(kIdsCreateFolderQuestion), {PathToUtf16(c.written.parent_path())}));
     }
   }
-  if (old_home) {
-    ::setenv("HOME", saved_home.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
-}
-
-// The proposed folder keeps the projector's name byte for byte, whatever
-// its encoding; control characters, which no folder path may hold, become
-// "_" as in the command line.
-TEST_F(QuilletDlgTest, ProposedFolderKeepsTheNamesBytesAndIsAlwaysAccepted) {
-  const struct {
-    std::string file, folder, label;
-  } cases[] = {
-      {"d\xe9mo.exe", "d\xe9mo", "d\xe9mo[0].swf"},
-      {"ctl\x01na\tme.exe", "ctl_na_me", "ctl\x01na\tme[0].swf"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.folder);
-    Import(WriteProjector(c.file, {Movie("FWS")}));
-    const auto proposed = PathFromEditableText(OutputFolder());
-    EXPECT_EQ(proposed, inputs_.path() / c.folder);
-    EXPECT_TRUE(IsValidFolderPath(proposed));
-    boxes_.shown.clear();
-    boxes_.answer = MessageAnswer::kYes;
-    dlg_.OnExtract();
-    EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
-    EXPECT_TRUE(std::filesystem::exists(inputs_.path() / c.folder / c.label));
-  }
-  // Nothing was made under a name that lost its bytes.
-  EXPECT_FALSE(std::filesystem::exists(inputs_.path() / "d\xef\xbf\xbdmo"));
 }
 
 // Fails every copy with a chosen cause, and every folder creation with a
 // chosen error.
+// The system's own error numbers for a folder that cannot be created, as
+// FileSystem::CreateFolder gives them (GetLastError() values on Windows).
+#ifdef _WIN32
+constexpr int kAccessDeniedError = 5;  // ERROR_ACCESS_DENIED
+constexpr int kReadOnlyError = 19;     // ERROR_WRITE_PROTECT
+constexpr int kNoSpaceError = 112;     // ERROR_DISK_FULL
+constexpr int kOtherDeviceError = 17;  // ERROR_NOT_SAME_DEVICE
+#else
+constexpr int kAccessDeniedError = EACCES;
+constexpr int kReadOnlyError = EROFS;
+constexpr int kNoSpaceError = ENOSPC;
+constexpr int kOtherDeviceError = EXDEV;
+#endif
+
 class FailingFileSystem final : public FileSystem {
  public:
-  explicit FailingFileSystem(FileErrorCause copy_cause,
-                             std::errc folder_error = std::errc::permission_denied)
+  explicit FailingFileSystem(FileErrorCause copy_cause, int folder_error = kAccessDeniedError)
       : copy_cause_(copy_cause), folder_error_(folder_error) {}
   bool FileExists(const std::filesystem::path& p) override {
     return RealFileSystem().FileExists(p);
@@ -567,12 +435,12 @@ class FailingFileSystem final : public FileSystem {
     throw FileError(copy_cause_, target);
   }
   std::error_code CreateFolder(const std::filesystem::path&) override {
-    return std::make_error_code(folder_error_);
+    return {folder_error_, std::system_category()};
   }
 
  private:
   FileErrorCause copy_cause_;
-  std::errc folder_error_;
+  int folder_error_;
 };
 
 TEST_F(QuilletDlgTest, ExtractionSaysWhichMoviesWereNotWrittenAndNeverOverwrites) {
@@ -638,15 +506,15 @@ TEST_F(QuilletDlgTest, FolderThatCannotBeCreatedIsExplainedInTheLanguageInForce)
   const auto folder = inputs_.path() / "new";
   const struct {
     bool english;
-    std::errc error;
+    int error;
     std::u16string reason;
   } cases[] = {
-      {false, std::errc::permission_denied, u"权限不足，拒绝访问。"},
-      {false, std::errc::read_only_file_system, u"文件系统为只读。"},
-      {false, std::errc::cross_device_link, ErrorNumberText(EXDEV)},
-      {true, std::errc::permission_denied, u"Permission denied."},
-      {true, std::errc::no_space_on_device, u"There is not enough space on the disk."},
-      {true, std::errc::cross_device_link, ErrorNumberText(EXDEV)},
+      {false, kAccessDeniedError, u"权限不足，拒绝访问。"},
+      {false, kReadOnlyError, u"文件系统为只读。"},
+      {false, kOtherDeviceError, ErrorNumberText(kOtherDeviceError)},
+      {true, kAccessDeniedError, u"Permission denied."},
+      {true, kNoSpaceError, u"There is not enough space on the disk."},
+      {true, kOtherDeviceError, ErrorNumberText(kOtherDeviceError)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.reason));
@@ -668,6 +536,7 @@ TEST_F(QuilletDlgTest, FolderThatCannotBeCreatedIsExplainedInTheLanguageInForce)
 }
 
 TEST_F(QuilletDlgTest, FileErrorOfTheScanIsReportedAndTheWindowGoesOn) {
+  PELLUCID_NEEDS_FILE_SIZE_LIMIT();
   const auto first = WriteProjector("demo.exe", {Movie("FWS")});
   Import(first);
   SwfMovieSpec big = Spec("FWS");
@@ -754,20 +623,8 @@ TEST_F(QuilletDlgTest, DropAndStartUpShowTheFirstMovieOrSayWhyNot) {
   EXPECT_TRUE(started_view.preview_open);
   EXPECT_EQ(started_view.GetControlText(Control::kFrameSizeValue), u"200x100");
 
-  // Not a file to read: a folder, and a FIFO whose writer never comes
-  // (the import would wait for it).
-  const auto fifo = inputs_.path() / "pipe.exe";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const auto& input : {inputs_.path(), fifo}) {
-    RecordingView view;
-    CQuilletDlg not_a_file(view);
-    not_a_file.SetInitialFile(input);
-    not_a_file.OnInitDialog();
-    EXPECT_TRUE(view.pending.empty());
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsNotAFile), {PathToUtf16(input)}));
-    boxes_.shown.clear();
-  }
+  // Not a file to read: a folder (a FIFO too, in the POSIX cases).
+  ExpectRefusedAsNotAFile(inputs_.path());
 
   RecordingView missing_view;
   CQuilletDlg missing(missing_view);
@@ -863,9 +720,10 @@ TEST_F(QuilletDlgTest, ChoosersStartWhereTheUserWasLast) {
     view.file_to_open.reset();
     dlg.OnImport();
     EXPECT_EQ(view.open_started_in, games);
-    view.SetControlText(Control::kOutputFolder, u"/some/out");
+    const auto out = inputs_.path() / "some" / "out";
+    view.SetControlText(Control::kOutputFolder, PathToUtf16(out));
     dlg.OnBrowse();
-    EXPECT_EQ(view.chooser_started_at, "/some/out");
+    EXPECT_EQ(view.chooser_started_at, out);
   }
   RecordingView view;
   CQuilletDlg dlg(view);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/quillet_view.h"
+#include "app/workflow/quillet_view.h"
 
 namespace pellucid::testing {
 
@@ -104,9 +104,9 @@ class RecordingView final : public QuilletView {
                             std::to_string(r) + " " + std::to_string(b));
   }
   void PreviewSetFailureText(std::u16string_view text) override { preview_failure_text = text; }
-  void PlayMovie(const std::filesystem::path& movie, std::u16string_view label, int width_px,
-                 int height_px, const std::filesystem::path& folder) override {
-    played.push_back({movie, std::u16string(label), width_px, height_px, folder});
+  void PlayMovie(const PlayChoice& choice) override {
+    played.push_back(
+        {choice.movie, choice.label, choice.size.width, choice.size.height, choice.folder});
   }
 
   void SetBusy(bool is_busy, std::u16string_view status) override {

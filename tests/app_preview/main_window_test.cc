@@ -8,7 +8,7 @@
 #include <QWebEnginePage>
 
 #include "app/preview/web_player.h"
-#include "app/quillet_window.h"
+#include "app/qt/quillet_window.h"
 #include "lang/lang_catalog.h"
 #include "platform/settings_store.h"
 #include "tests/app_preview/preview_test_support.h"
