@@ -1,0 +1,6 @@
+// Plays the one movie this page is served for, with the keyboard, once the
+// page is built. Its address is relative to the page, so it carries the
+// page's secret path.
+window.addEventListener("DOMContentLoaded", () => {
+  window.pellucidShow({ number: 1, movie: "movie.swf", background: "#ffffff", focus: true });
+});
