@@ -32,7 +32,7 @@ std::string ResponseHead(int status, std::string_view type, uint64_t length) {
   head += "\r\nX-Content-Type-Options: nosniff";
   head += "\r\nContent-Security-Policy: ";
   head += kContentSecurityPolicy;
-  // Nothing of the address (and so of its secret part) goes to other sites,
+  // Nothing of the address (and so its secret segment) goes to other sites,
   // and no other site may load or frame these files.
   head += "\r\nReferrer-Policy: no-referrer";
   head += "\r\nCross-Origin-Resource-Policy: same-origin";

@@ -214,8 +214,8 @@ TEST_F(PlayerServerTest, AMovieGoneSinceTheStartIsNotFound) {
 TEST_F(PlayerServerTest, AConnectionThatClosesUnaskedLeavesItServing) {
   StreamSocket quiet = ConnectToLoopback(port_);
   ASSERT_TRUE(quiet.IsOpen());
-  const std::string part = "GET / HT";
-  quiet.SendAll({reinterpret_cast<const uint8_t*>(part.data()), part.size()});
+  const std::string unfinished = "GET / HT";
+  quiet.SendAll({reinterpret_cast<const uint8_t*>(unfinished.data()), unfinished.size()});
   quiet.Close();
   EXPECT_EQ(Exchange(port_, Get(Below(""))).status, 200);
 }
