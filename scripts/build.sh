@@ -21,7 +21,7 @@ case "$flavour" in
              # -O2 as on Linux: GCC 12 at -O3 warns falsely inside the
              # standard library's vector code (-Warray-bounds).
              "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
-             "-DPELLUCID_LAYERS=${PELLUCID_WINDOWS_LAYERS:-platform;rar;lang;core;sample;cli;app;Languages}"
+             "-DPELLUCID_LAYERS=${PELLUCID_WINDOWS_LAYERS:-platform;rar;lang;core;sample;cli;app/player_server;app;Languages}"
              -DPELLUCID_BUILD_TESTS=ON -DPELLUCID_BUILD_BENCH=OFF -DPELLUCID_BUILD_PREVIEW=OFF) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac

@@ -28,7 +28,10 @@
       ...source,
       autoplay: "on",
       splashScreen: false,
-      unmuteOverlay: "hidden",
+      // A browser that keeps sound off until a click (the player server's
+      // page) needs the player's button that turns it on; the program's own
+      // view plays sound at once.
+      unmuteOverlay: show.unmuteOverlay || "hidden",
       allowNetworking: show.networking || "none",
       openUrlMode: "deny",
       allowScriptAccess: false,
