@@ -4,8 +4,10 @@
 # `list --json`, the shares `list --shard K/N` takes, and the files
 # `extract --exact -r` writes, byte for byte.
 # The inputs: the bundled sample, a projector made of the real movies in
-# ../shared/fixtures (when present), the real RAR archives there, and the
-# sample again under a name in three scripts, in a subfolder walked with -r.
+# ../shared/fixtures (when present), the real RAR archives there, the
+# sample again under a name in three scripts, a Mac bundle of the sample's
+# movies (as a folder, and zipped), and a Linux projector, in folders
+# walked with -r.
 # Usage: scripts/compare-windows-cli.sh [LINUX_CLI [WINDOWS_CLI]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +24,21 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/inputs/more"
 cp "$sample" "$work/inputs/demo.exe"
 cp "$sample" "$work/inputs/more/映画-Ωμέγα.exe"
+# A Mac projector as a bundle folder and as the zip it travels in, and a
+# Linux projector: an ELF program with the header and a movie appended.
+"$linux_cli" extract -q --exact -o "$work/movies" "$sample" > /dev/null
+resources="$work/inputs/more/ゲーム-Ωμέγα.app/Contents/Resources"
+mkdir -p "$resources"
+cp "$work/movies/demo[0].swf" "$resources/movie.swf"
+cp "$work/movies/demo[1].swf" "$resources/level 2.swf"
+(cd "$work/inputs/more" && cmake -E tar cf "$work/inputs/bundle.zip" --format=zip "ゲーム-Ωμέγα.app")
+le64() {
+  local i
+  for i in 0 1 2 3 4 5 6 7; do printf "\\$(printf %03o $((($1 >> (8 * i)) & 255)))"; done
+}
+movie_size=$(stat -c %s "$work/movies/demo[1].swf")
+{ cat /bin/true; le64 "$movie_size"; le64 $((0xFFFFFFFFFA123456)); cat "$work/movies/demo[1].swf"; } \
+  > "$work/inputs/linux-game"
 if [ -d "$fixtures/swf" ]; then
   # A stub, then every real movie one after the other, as a projector holds them.
   { head -c 4096 "$sample"; cat "$fixtures"/swf/*.swf; } > "$work/inputs/real-movies.exe"
