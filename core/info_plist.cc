@@ -1,8 +1,11 @@
 #include "core/info_plist.h"
 
 #include <cstring>
+#include <utility>
 
 #include <pugixml.hpp>
+
+#include "core/bundle_names.h"
 
 namespace pellucid {
 
@@ -23,6 +26,12 @@ std::optional<std::string> PlistBundleName(const uint8_t* data, size_t size) {
     return std::string(value.child_value());
   }
   return std::nullopt;
+}
+
+std::string BundleLabelFromPlist(const uint8_t* data, size_t size, std::string folder_name) {
+  const auto name = PlistBundleName(data, size);
+  const auto usable = name ? UsableBundleName(*name) : std::nullopt;
+  return usable.value_or(std::move(folder_name));
 }
 
 }  // namespace pellucid

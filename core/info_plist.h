@@ -17,4 +17,9 @@ inline constexpr size_t kLargestInfoPlist = 1u << 20;
 // not read), has no such string or is larger than kLargestInfoPlist.
 std::optional<std::string> PlistBundleName(const uint8_t* data, size_t size);
 
+// The name a bundle's movies are labelled by: the property list's
+// CFBundleName when it can name a file on every system (UsableBundleName),
+// else `folder_name`.
+std::string BundleLabelFromPlist(const uint8_t* data, size_t size, std::string folder_name);
+
 }  // namespace pellucid

@@ -21,9 +21,7 @@ std::string BundleLabel(const std::filesystem::path& bundle) {
   } catch (const FileError&) {
     return folder_name;
   }
-  const auto name = PlistBundleName(image.begin(), image.size);
-  const auto usable = name ? UsableBundleName(*name) : std::nullopt;
-  return usable.value_or(folder_name);
+  return BundleLabelFromPlist(image.begin(), image.size, folder_name);
 }
 
 ImportNote NoteFor(ImportNote::Kind kind, const std::string& name, uint64_t size) {

@@ -72,9 +72,7 @@ std::string BundleLabel(ZipArchive& zip, const BundleMovies& bundle) {
   if (!bundle.info_plist) return folder_name;
   std::vector<uint8_t> bytes;
   if (zip.Read(*bundle.info_plist, kLargestInfoPlist, bytes) != ZipRead::kOk) return folder_name;
-  const auto name = PlistBundleName(bytes.data(), bytes.size());
-  const auto usable = name ? UsableBundleName(*name) : std::nullopt;
-  return usable.value_or(folder_name);
+  return BundleLabelFromPlist(bytes.data(), bytes.size(), folder_name);
 }
 
 class MemberScan {
