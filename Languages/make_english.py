@@ -60,6 +60,11 @@ ENTRIES = [
     ("%s：不是普通文件，无法读取。", "%s: not a regular file; it cannot be read."),
     ("未知的选项 “%s”。\\r\\n%s", 'Unknown option \\"%s\\".\\r\\n%s'),
     ("查找方式：", "How found:"),
+    ("在浏览器中播放", "Play in the browser"),
+    ("用关联的程序打开", "Open with the associated program"),
+    ("无法在浏览器中播放此影片。", "The movie cannot be played in the browser."),
+    ("选中一部影片，单击“播放”即在浏览器中播放。",
+     'Select a movie and click \\"Play\\" to play it in your browser.'),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

@@ -58,6 +58,10 @@ constexpr StringEntry kStringTable[] = {
     {kIdsNotAFile, u"%s：不是普通文件，无法读取。"},
     {kIdsUnknownSwitch, u"未知的选项 “%s”。\r\n%s"},
     {kIdsHowFoundLabel, u"查找方式："},
+    {kIdsPlayInBrowser, u"在浏览器中播放"},
+    {kIdsOpenWithAssociated, u"用关联的程序打开"},
+    {kIdsCannotPlayInBrowser, u"无法在浏览器中播放此影片。"},
+    {kIdsPlayHint, u"选中一部影片，单击“播放”即在浏览器中播放。"},
 };
 
 }  // namespace

@@ -52,6 +52,11 @@ enum StringId : int {
   kIdsNotAFile = 137,         // "%s": an input that is a folder, FIFO or device
   kIdsUnknownSwitch = 138,    // "%s", "%s": a switch the program does not know, the usage line
   kIdsHowFoundLabel = 139,    // caption of the fact that says how the movie was found
+  // Windows, where movies play in the user's browser:
+  kIdsPlayInBrowser = 140,        // the Play button's first choice
+  kIdsOpenWithAssociated = 141,   // its second: the program associated with movies
+  kIdsCannotPlayInBrowser = 142,  // the browser could not be given the movie
+  kIdsPlayHint = 143,             // the preview area: where the movie plays
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

@@ -48,7 +48,8 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {136, u"在 %s 中没有找到SWF文件。"},
       {137, u"%s：不是普通文件，无法读取。"},
       {139, u"查找方式："},
-      {140, u""},
+      {142, u"无法在浏览器中播放此影片。"},
+      {144, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());
