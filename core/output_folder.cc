@@ -72,7 +72,9 @@ bool IsValidPosixFolderPath(std::string_view path) {
 std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
                                          const std::filesystem::path& home,
                                          const std::filesystem::path& base) {
-  if (typed.empty() || typed.is_absolute()) return typed;
+  // In the system's own separators: Windows accepts "/" when typed, but
+  // its folder check (IsValidWindowsFolderPath) takes only backslashes.
+  if (typed.empty() || typed.is_absolute()) return std::filesystem::path(typed).make_preferred();
   const std::filesystem::path first = *typed.begin();
   if (first == "~") {
     if (home.empty() || !home.is_absolute()) return {};
@@ -80,10 +82,10 @@ std::filesystem::path ResolveTypedFolder(const std::filesystem::path& typed,
     for (auto part = std::next(typed.begin()); part != typed.end(); ++part) {
       if (!part->empty()) resolved /= *part;
     }
-    return resolved;
+    return resolved.make_preferred();
   }
   if (first.native().front() == '~' || base.empty() || !base.is_absolute()) return {};
-  return base / typed;
+  return (base / typed).make_preferred();
 }
 
 std::filesystem::path HomeFolder() {

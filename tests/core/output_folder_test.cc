@@ -63,6 +63,23 @@ TEST(ResolveTypedFolderTest, HomeAndRelativePathsBecomeAbsolute) {
     EXPECT_EQ(ResolveTypedFolder(c.typed, c.home, c.base).native(), c.expected) << c.typed;
   }
 }
+#else
+// Typed with either separator, the folder comes out in Windows' own, which
+// is the form the folder check takes.
+TEST(ResolveTypedFolderTest, TypedSlashesBecomeBackslashes) {
+  const struct {
+    std::wstring typed, expected;
+  } cases[] = {
+      {L"out/a", L"C:\\games\\out\\a"},
+      {L"C:/abs/out", L"C:\\abs\\out"},
+      {L"~/out/a", L"C:\\Users\\me\\out\\a"},
+  };
+  for (const auto& c : cases) {
+    const auto folder = ResolveTypedFolder(c.typed, L"C:\\Users\\me", L"C:\\games");
+    EXPECT_EQ(folder.native(), c.expected);
+    EXPECT_TRUE(IsValidFolderPath(folder));
+  }
+}
 #endif
 
 class OutputFolderTest : public ::testing::Test {
