@@ -22,9 +22,11 @@ namespace {
 // Asks the window to run the tasks posted to it.
 constexpr UINT kRunTasksMessage = WM_APP + 1;
 constexpr int kProgressSteps = 1000;
-// Where the window's place on the screen is remembered.
+// Where the window's place on the screen is remembered: its top-left corner,
+// "x y" (the window has one size). The value the Linux program keeps its
+// geometry in, so the uninstaller knows it.
 constexpr std::u16string_view kWindowSection = u"Window";
-constexpr std::u16string_view kPlaceValue = u"Position";
+constexpr std::u16string_view kPlaceValue = u"Geometry";
 
 int ControlId(Control control) {
   switch (control) {
