@@ -266,9 +266,6 @@ LRESULT QuilletDialog::OnNotify(const NMHDR& header) {
     case NM_DBLCLK:
       if (list_.GetCurSel() >= 0) dlg_.Dispatch([this] { dlg_.OnPlay(); });
       return 0;
-    case NM_RETURN:
-      if (list_.GetCurSel() >= 0) dlg_.Dispatch([this] { dlg_.OnPlay(); });
-      return 0;
     default:
       return 0;
   }
