@@ -65,6 +65,8 @@ ENTRIES = [
     ("无法在浏览器中播放此影片。", "The movie cannot be played in the browser."),
     ("选中一部影片，单击“播放”即在浏览器中播放。",
      'Select a movie and click \\"Play\\" to play it in your browser.'),
+    ("“%s”正在浏览器中播放。关闭此对话框即停止播放。",
+     'The movie \\"%s\\" is playing in your browser. Close this box to stop it.'),
     # About box.
     ("构建号：", "Build:"),
     ("版权所有 (C) Ardentis", "Copyright (C) Ardentis"),

@@ -62,6 +62,7 @@ constexpr StringEntry kStringTable[] = {
     {kIdsOpenWithAssociated, u"用关联的程序打开"},
     {kIdsCannotPlayInBrowser, u"无法在浏览器中播放此影片。"},
     {kIdsPlayHint, u"选中一部影片，单击“播放”即在浏览器中播放。"},
+    {kIdsPlayingInBrowser, u"“%s”正在浏览器中播放。关闭此对话框即停止播放。"},
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ enum StringId : int {
   kIdsOpenWithAssociated = 141,   // its second: the program associated with movies
   kIdsCannotPlayInBrowser = 142,  // the browser could not be given the movie
   kIdsPlayHint = 143,             // the preview area: where the movie plays
+  kIdsPlayingInBrowser = 144,     // "%s": --play's box, open while the movie is served
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.
