@@ -9,6 +9,8 @@
 #   on the desktop its first program opened, and the tests' prefix keeps a
 #   server and services running that started with no display, so windows
 #   there would be drawn nowhere.
+# - The window's view tests have a script of their own,
+#   scripts/wine-gui-run.sh, with a virtual display of its own.
 # - A new prefix is made on first use, with the CJK font links
 #   (scripts/wine-cjk-font.sh) so Chinese texts show.
 set -euo pipefail
