@@ -11,51 +11,13 @@
 #include "app/player_server/http_response.h"
 #include "app/player_server/player_page.h"
 #include "platform/loopback_socket.h"
+#include "tests/player_server/http_exchange.h"
 #include "tests/testing/scoped_temp_dir.h"
 
 namespace pellucid::player_server {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Only a server that has stopped answering takes this long.
-constexpr std::chrono::milliseconds kFaultTimeout{30000};
-
-struct Reply {
-  bool connected = false;
-  int status = 0;
-  std::string head;
-  std::string body;
-
-  // The value of header `name` (as the server spells it), or "".
-  std::string Header(const std::string& name) const {
-    const std::string key = "\r\n" + name + ": ";
-    const size_t at = head.find(key);
-    if (at == std::string::npos) return "";
-    const size_t start = at + key.size();
-    return head.substr(start, head.find("\r\n", start) - start);
-  }
-};
-
-// Sends `request` on a connection of its own and reads the answer to its end.
-Reply Exchange(uint16_t port, const std::string& request) {
-  Reply reply;
-  StreamSocket connection = ConnectToLoopback(port);
-  if (!connection.IsOpen()) return reply;
-  reply.connected = true;
-  connection.SetTimeout(kFaultTimeout);
-  connection.SendAll({reinterpret_cast<const uint8_t*>(request.data()), request.size()});
-  std::string received;
-  uint8_t chunk[4096];
-  for (ptrdiff_t got; (got = connection.Receive(chunk)) > 0;)
-    received.append(reinterpret_cast<const char*>(chunk), size_t(got));
-  const size_t end = received.find("\r\n\r\n");
-  if (end == std::string::npos) return reply;
-  reply.head = received.substr(0, end + 2);
-  reply.body = received.substr(end + 4);
-  if (reply.head.starts_with("HTTP/1.1 ")) reply.status = std::stoi(reply.head.substr(9, 3));
-  return reply;
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
