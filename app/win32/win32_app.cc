@@ -3,7 +3,9 @@
 #include "app/win32/browser_movie_player.h"
 #include "app/win32/quillet_dialog.h"
 #include "lang/builtin_texts.h"
+#include "core/projector_import.h"
 #include "lang/error_texts.h"
+#include "lang/format_text.h"
 #include "lang/lang_catalog.h"
 #include "platform/file_error.h"
 
@@ -31,10 +33,19 @@ void Win32App::ShowError(std::u16string_view text) {
   boxes_->Show(text, MessageButtons::kOk, MessageIcon::kError);
 }
 
-bool Win32App::PlayMainMovie(const std::filesystem::path&) {
-  // A movie in the browser plays only while this program serves it: the
-  // main window opens on the projector, where Play starts it.
-  return false;
+bool Win32App::PlayMainMovie(const std::filesystem::path& projector) {
+  // Nothing can cancel the read here: what would wait is left to the
+  // window's import, which says why it cannot read it.
+  if (!ReadsWithoutWaiting(projector)) return false;
+  // The result owns the movies' temporary files while the movie plays.
+  const ImportResult result = ImportProjector(projector, ImportOptions{});
+  const std::optional<PlayChoice> choice = ChooseMainMovie(projector, result);
+  if (!choice || !player_->PlayInBrowser(*choice)) return false;
+  // The browser gets the movie only while this program serves it: a box
+  // says so, and closing it ends the program.
+  boxes_->Show(FormatText(LoadTranslatedString(kIdsPlayingInBrowser), {choice->label}),
+               MessageButtons::kOk, MessageIcon::kInformation);
+  return true;
 }
 
 void Win32App::RunMainWindow(const std::filesystem::path& startup) {
