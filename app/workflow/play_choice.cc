@@ -20,7 +20,9 @@ std::filesystem::path MovieFolder(const std::filesystem::path& input, const Impo
 }
 
 std::u16string MovieItemLabel(const std::string& base_name, size_t index) {
-  return PathToEditableText(MovieLabel(base_name, index));
+  // The label is UTF-8 on Windows (a path made from a std::string would
+  // read it in the ANSI code page) and the name's own bytes on POSIX.
+  return PathToEditableText(PathFromUtf8(MovieLabel(base_name, index)));
 }
 
 bool ReadsWithoutWaiting(const std::filesystem::path& input) {

@@ -377,7 +377,7 @@ bool CQuilletDlg::CopyCheckedMovies(std::vector<std::u16string>& not_written, si
     if (!files.IsDirectory(folder) && !PrepareOutputFolder(folder)) return false;
     ++attempted;
     // The movie's own label names the file, whatever the item says beside it.
-    const std::string name = MovieLabel(base, static_cast<size_t>(record));
+    const std::filesystem::path name = PathFromUtf8(MovieLabel(base, static_cast<size_t>(record)));
     const std::u16string label = PathToEditableText(name);
     const embed_headinf& movie = m_movies[record];
     try {

@@ -119,6 +119,24 @@ TEST_F(QuilletDlgTest, FileWithoutExtensionIsExtractedBesideItself) {
   EXPECT_TRUE(std::filesystem::is_regular_file(input));
 }
 
+// A name in several scripts labels the movies and names the files written,
+// character for character, on either system.
+TEST_F(QuilletDlgTest, NonAsciiNameLabelsAndNamesTheExtractedFiles) {
+  ProjectorBuilder projector;
+  projector.Append(Movie("FWS"));
+  const auto input = inputs_.path() / PathFromUtf8("游戏-Ωμέγα.exe");
+  projector.WriteTo(input);
+  Import(input);
+  EXPECT_EQ(ItemTexts(), std::vector<std::u16string>{u"游戏-Ωμέγα[0].swf"});
+  EXPECT_EQ(OutputFolder(), PathToUtf16(inputs_.path() / PathFromUtf8("游戏-Ωμέγα")));
+  boxes_.answer = MessageAnswer::kYes;  // create the folder
+  dlg_.OnExtract();
+  ASSERT_FALSE(boxes_.shown.empty());
+  EXPECT_EQ(boxes_.shown.back().text, Text(kIdsExtracted));
+  EXPECT_TRUE(std::filesystem::is_regular_file(inputs_.path() / PathFromUtf8("游戏-Ωμέγα") /
+                                               PathFromUtf8("游戏-Ωμέγα[0].swf")));
+}
+
 // A Mac bundle is a folder the window takes as one projector, dropped or
 // given at start-up: its movies are labelled by the bundle's own name,
 // play beside its other resources and are extracted beside the bundle.
