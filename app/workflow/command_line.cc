@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/workflow/preview_choice.h"
+#include "platform/utf.h"
 
 namespace pellucid {
 namespace {
@@ -21,7 +22,8 @@ std::filesystem::path WithSpacesRestored(const std::string& argument) {
       path += argument[at++];
     }
   }
-  return path;
+  // Arguments are UTF-8 on Windows too (made so from the wide command line).
+  return PathFromUtf8(path);
 }
 
 }  // namespace

@@ -911,9 +911,10 @@ TEST(CommandLineTest, FirstNonSwitchArgumentWithSpacesRestoredAndSwitchesUpToThe
       {{"--", "--play"}, "--play", "", false},
       {{"-dash.exe"}, "", "-dash.exe", false},
       {{"--play", "--", "--", "x"}, "--", "", true},
+      {{"游戏%x20Ωμέγα.exe"}, "游戏 Ωμέγα.exe", "", false},  // UTF-8, on Windows too
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StartupPathFromArguments(c.arguments), c.path) << c.path;
+    EXPECT_EQ(StartupPathFromArguments(c.arguments), PathFromUtf8(c.path)) << c.path;
     EXPECT_EQ(UnknownSwitch(c.arguments), c.unknown) << c.path;
     EXPECT_EQ(HasSwitch(c.arguments, kPlaySwitch), c.play) << c.path;
   }
