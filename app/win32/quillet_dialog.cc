@@ -176,6 +176,11 @@ INT_PTR QuilletDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
         return TRUE;
       }
       return FALSE;
+    case WM_DPICHANGED:
+      // The dialog manager scales the controls; the folder picture is
+      // loaded again at the new size. The default handling goes on.
+      LoadFolderIcon(HIWORD(wparam));
+      return FALSE;
     case WM_CLOSE:
       Close();
       return TRUE;
@@ -208,11 +213,18 @@ void QuilletDialog::OnInitDialog() {
   icon_small_ = LoadIconSized(IDR_MAINFRAME, GetSystemMetrics(SM_CXSMICON));
   SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_large_));
   SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_small_));
-  folder_icon_ = LoadIconSized(IDI_FOLDER, MulDiv(24, GetDpiForWindow(window_), 96));
-  SendDlgItemMessageW(window_, IDC_BROWSE, BM_SETIMAGE, IMAGE_ICON,
-                      reinterpret_cast<LPARAM>(folder_icon_));
+  LoadFolderIcon(GetDpiForWindow(window_));
   SetFocus(list_.window());
   dlg_.Dispatch([this] { dlg_.OnInitDialog(); });
+}
+
+void QuilletDialog::LoadFolderIcon(UINT dpi) {
+  // 24 pixels at 96 DPI, as the picture was drawn.
+  const HICON icon = LoadIconSized(IDI_FOLDER, MulDiv(24, dpi > 0 ? dpi : 96, 96));
+  if (icon == nullptr) return;
+  SendDlgItemMessageW(window_, IDC_BROWSE, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  if (folder_icon_ != nullptr) DestroyIcon(folder_icon_);
+  folder_icon_ = icon;
 }
 
 void QuilletDialog::OnCommand(int id, int code) {
@@ -301,9 +313,12 @@ void QuilletDialog::Close() {
 
 void QuilletDialog::OnEndSession() {
   // The session ends and the process with it, maybe before any other
-  // message: the temporary files go now.
-  dlg_.Dispatch([this] { dlg_.OnClose(); });
-  RemoveAllTempFilesForExit();
+  // message: the temporary files go now. The workflow deletes its movies';
+  // an import still running has files of its own, which go with every
+  // other registered one (and no new one is made after).
+  bool ended = false;
+  dlg_.Dispatch([&] { ended = dlg_.OnClose(); });
+  if (!ended) RemoveAllTempFilesForExit();
 }
 
 void QuilletDialog::EndWindow() {

@@ -96,6 +96,7 @@ class QuilletDialog final : public QuilletView {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnInitDialog();
+  void LoadFolderIcon(UINT dpi);
   void OnCommand(int id, int code);
   LRESULT OnNotify(const NMHDR& header);
   void OnPaint();

@@ -219,20 +219,37 @@ TEST_F(QuilletDialogTest, LanguageMenuSwitchesTheWindowsTextsBothWays) {
   }
 }
 
-TEST_F(QuilletDialogTest, PlaysInTheBrowserAndDeletesItsFilesOnClosing) {
+TEST_F(QuilletDialogTest, PlayHandsTheBrowserTheSelectedMovie) {
   Open(WriteProjector("demo.exe", {Movie(8000, 6000, 1)}));
   WaitForList(1);
-  const std::filesystem::path movie = dialog_->workflow().movies()[0].temp_path;
-  ASSERT_TRUE(std::filesystem::exists(movie));
-
   Click(IDC_PLAY);
   ASSERT_EQ(player_.played.size(), 1u);
-  EXPECT_EQ(player_.played[0].movie, movie);
+  EXPECT_EQ(player_.played[0].movie, dialog_->workflow().movies()[0].temp_path);
   EXPECT_EQ(player_.played[0].label, u"demo[0].swf");
+}
 
-  SendMessageW(dialog_->window(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(dialog_->ended());
-  EXPECT_FALSE(std::filesystem::exists(movie));
+// Every way the window ends deletes the movies' temporary files: the close
+// box (and Alt+F4), Esc, and the end of the user's session.
+TEST_F(QuilletDialogTest, EveryEndingDeletesTheTemporaryFiles) {
+  const struct {
+    const char* way;
+    UINT message;
+    WPARAM wparam;
+  } endings[] = {
+      {"close box", WM_CLOSE, 0},
+      {"Esc", WM_COMMAND, IDCANCEL},
+      {"end of session", WM_ENDSESSION, TRUE},
+  };
+  const auto projector = WriteProjector("demo.exe", {Movie(8000, 6000, 1)});
+  for (const auto& ending : endings) {
+    Open(projector);
+    WaitForList(1);
+    const std::filesystem::path movie = dialog_->workflow().movies()[0].temp_path;
+    ASSERT_TRUE(std::filesystem::exists(movie)) << ending.way;
+    SendMessageW(dialog_->window(), ending.message, ending.wparam, 0);
+    EXPECT_FALSE(std::filesystem::exists(movie)) << ending.way;
+    dialog_.reset();
+  }
 }
 
 // A file dropped on the window is imported; the rest of a drop is ignored.
