@@ -153,6 +153,10 @@ INT_PTR QuilletDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
         return TRUE;
       }
       return FALSE;
+    case WM_HELP:  // F1: the About box, as on Linux (a window manager
+                   // other than Windows' own may show its own system menu)
+      dlg_.Dispatch([this] { dlg_.OnAbout(); });
+      return TRUE;
     case WM_DROPFILES: {
       const std::vector<std::filesystem::path> paths =
           DroppedPaths(reinterpret_cast<HDROP>(wparam));
