@@ -49,16 +49,6 @@ constexpr int kProgressSteps = 1000;
 constexpr std::u16string_view kWindowSection = u"Window";
 constexpr std::u16string_view kGeometryValue = u"Geometry";
 
-// `path`, or the nearest folder above it that exists.
-std::filesystem::path NearestExistingFolder(std::filesystem::path path) {
-  std::error_code ignored;
-  while (!path.empty() && !std::filesystem::is_directory(path, ignored)) {
-    if (path == path.parent_path()) return {};
-    path = path.parent_path();
-  }
-  return path;
-}
-
 QLabel* NewLabel(std::u16string_view text, const char* name, QWidget* parent) {
   auto* label = new QLabel(FromUtf16(text), parent);
   label->setObjectName(name);
@@ -390,7 +380,7 @@ pellucid::MessageAnswer QuilletWindow::ShowMessage(std::u16string_view text,
 
 std::optional<std::filesystem::path> QuilletWindow::AskOpenFile(
     const std::filesystem::path& start_folder) {
-  const auto folder = NearestExistingFolder(start_folder);
+  const auto folder = pellucid::NearestExistingFolder(start_folder);
   const auto chosen = AskForProjector(this, folder.empty() ? QString() : QStringFromPath(folder));
   if (!chosen) return std::nullopt;
   return PathFromQString(*chosen);
@@ -399,7 +389,7 @@ std::optional<std::filesystem::path> QuilletWindow::AskOpenFile(
 std::optional<std::filesystem::path> QuilletWindow::ChooseFolder(
     const std::filesystem::path& start_folder) {
   CFolderDialog chooser(this);
-  chooser.m_strInitialFolder = QStringFromPath(NearestExistingFolder(start_folder));
+  chooser.m_strInitialFolder = QStringFromPath(pellucid::NearestExistingFolder(start_folder));
   if (chooser.DoModal() != CFolderDialog::kIdOk) return std::nullopt;
   return PathFromQString(chooser.GetPath());
 }

@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 
 #include "app/win32/wide_text.h"
+#include "app/workflow/quillet_view.h"
 #include "lang/builtin_texts.h"
 #include "lang/lang_catalog.h"
 
@@ -26,16 +27,6 @@ class ComPtr {
  private:
   T* pointer_ = nullptr;
 };
-
-// `path`, or the nearest folder above it that exists.
-std::filesystem::path NearestExistingFolder(std::filesystem::path path) {
-  std::error_code ignored;
-  while (!path.empty() && !std::filesystem::is_directory(path, ignored)) {
-    if (path == path.parent_path()) return {};
-    path = path.parent_path();
-  }
-  return path;
-}
 
 void StartIn(IFileDialog& dialog, const std::filesystem::path& start_folder) {
   const std::filesystem::path folder = NearestExistingFolder(start_folder);

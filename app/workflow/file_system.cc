@@ -31,4 +31,13 @@ FileSystem& RealFileSystem() {
   return files;
 }
 
+std::filesystem::path NearestExistingFolder(std::filesystem::path path) {
+  std::error_code ignored;
+  while (!path.empty() && !std::filesystem::is_directory(path, ignored)) {
+    if (path == path.parent_path()) return {};
+    path = path.parent_path();
+  }
+  return path;
+}
+
 }  // namespace pellucid

@@ -57,6 +57,10 @@ class FileSystem {
 // The real file system.
 FileSystem& RealFileSystem();
 
+// `path`, or the nearest folder above it that exists: where a file or
+// folder chooser opens for it. Empty when there is none.
+std::filesystem::path NearestExistingFolder(std::filesystem::path path);
+
 class QuilletView {
  public:
   virtual ~QuilletView() = default;
