@@ -129,6 +129,7 @@ INT_PTR CALLBACK QuilletDialog::DialogProc(HWND window, UINT message, WPARAM wpa
     auto* self = reinterpret_cast<QuilletDialog*>(lparam);
     SetWindowLongPtrW(window, DWLP_USER, lparam);
     self->window_ = window;
+    self->post_target_ = window;
   }
   auto* self = reinterpret_cast<QuilletDialog*>(GetWindowLongPtrW(window, DWLP_USER));
   if (self == nullptr) return FALSE;
@@ -201,6 +202,7 @@ INT_PTR QuilletDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
       SavePlace();
       return FALSE;
     case WM_NCDESTROY:
+      post_target_ = nullptr;
       window_ = nullptr;
       ended_ = true;
       if (running_) PostQuitMessage(0);
@@ -582,7 +584,7 @@ void QuilletDialog::PostToWindow(std::function<void()> task) {
     std::lock_guard lock(tasks_mutex_);
     tasks_.push_back(std::move(task));
   }
-  if (window_ != nullptr) PostMessageW(window_, kRunTasksMessage, 0, 0);
+  if (const HWND target = post_target_) PostMessageW(target, kRunTasksMessage, 0, 0);
 }
 
 void QuilletDialog::RunPostedTasks() {

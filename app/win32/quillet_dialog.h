@@ -13,6 +13,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,8 @@ class QuilletDialog final : public QuilletView {
   HICON icon_small_ = nullptr;
   HICON folder_icon_ = nullptr;
   std::optional<SettingsStore> settings_;
+  // The window tasks are posted to: read by other threads.
+  std::atomic<HWND> post_target_{nullptr};
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;
   std::thread worker_;
