@@ -65,6 +65,9 @@ ENTRIES = [
     ("无法在浏览器中播放此影片。", "The movie cannot be played in the browser."),
     ("选中一部影片，单击“播放”即在浏览器中播放。",
      'Select a movie and click \\"Play\\" to play it in your browser.'),
+    ("无法确定输出目录 “%s” 的位置：请输入完整路径（如 C:\\\\影片）或以 ~\\\\ 开头的路径。",
+     'Cannot place the output folder \\"%s\\": type a full path (such as C:\\\\Movies) '
+     'or one starting with ~\\\\.'),
     ("“%s”正在浏览器中播放。关闭此对话框即停止播放。",
      'The movie \\"%s\\" is playing in your browser. Close this box to stop it.'),
     # About box.

@@ -63,6 +63,8 @@ constexpr StringEntry kStringTable[] = {
     {kIdsCannotPlayInBrowser, u"无法在浏览器中播放此影片。"},
     {kIdsPlayHint, u"选中一部影片，单击“播放”即在浏览器中播放。"},
     {kIdsPlayingInBrowser, u"“%s”正在浏览器中播放。关闭此对话框即停止播放。"},
+    {kIdsFolderNotAbsoluteWindows,
+     u"无法确定输出目录 “%s” 的位置：请输入完整路径（如 C:\\影片）或以 ~\\ 开头的路径。"},
 };
 
 }  // namespace

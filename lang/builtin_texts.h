@@ -58,6 +58,7 @@ enum StringId : int {
   kIdsCannotPlayInBrowser = 142,  // the browser could not be given the movie
   kIdsPlayHint = 143,             // the preview area: where the movie plays
   kIdsPlayingInBrowser = 144,     // "%s": --play's box, open while the movie is served
+  kIdsFolderNotAbsoluteWindows = 145,  // "%s": kIdsFolderNotAbsolute in Windows' path forms
 };
 
 // The built-in text of string-table entry `id`; empty when there is none.

@@ -29,6 +29,14 @@ constexpr Control kValueLabels[] = {Control::kVersionValue,     Control::kSizeVa
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+// What an output folder that cannot be placed is told to look like, in the
+// path forms of the system.
+#ifdef _WIN32
+constexpr int kIdsFolderNotPlaced = kIdsFolderNotAbsoluteWindows;
+#else
+constexpr int kIdsFolderNotPlaced = kIdsFolderNotAbsolute;
+#endif
+
 // Where the exact-copies choice is remembered.
 constexpr std::u16string_view kExtractSection = u"Extract";
 constexpr std::u16string_view kExactCopiesValue = u"ExactCopies";
@@ -398,7 +406,7 @@ std::filesystem::path CQuilletDlg::OutputFolder() {
   auto folder =
       ResolveTypedFolder(PathFromText(typed), HomeFolder(), m_strCurrentFile.parent_path());
   if (folder.empty()) {
-    m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsFolderNotAbsolute), {typed}),
+    m_view.ShowMessage(FormatText(LoadTranslatedString(kIdsFolderNotPlaced), {typed}),
                        MessageButtons::kOk, MessageIcon::kError);
   }
   return folder;

@@ -379,8 +379,10 @@ TEST_F(QuilletDlgTest, MissingOutputFolderIsCreatedOnlyAfterYes) {
 // The variable that names the home folder.
 #ifdef _WIN32
 constexpr const char* kHomeVariable = "USERPROFILE";
+constexpr int kIdsFolderNotPlaced = kIdsFolderNotAbsoluteWindows;
 #else
 constexpr const char* kHomeVariable = "HOME";
+constexpr int kIdsFolderNotPlaced = kIdsFolderNotAbsolute;
 #endif
 
 // What a user types into the folder field: "~" is the home folder, a
@@ -409,7 +411,7 @@ TEST_F(QuilletDlgTest, TypedOutputFolderStartsAtHomeOrAtTheProjectorsFolder) {
     ASSERT_FALSE(boxes_.shown.empty());
     if (c.written.empty()) {
       ASSERT_EQ(boxes_.shown.size(), 1u);
-      EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsFolderNotAbsolute), {c.typed}));
+      EXPECT_EQ(boxes_.shown[0].text, FormatText(Text(kIdsFolderNotPlaced), {c.typed}));
       EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::kError);
       continue;
     }

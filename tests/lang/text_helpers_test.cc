@@ -49,7 +49,7 @@ TEST(BuiltInTextsTest, StringTableHoldsTheProgramsEntries) {
       {137, u"%s：不是普通文件，无法读取。"},
       {139, u"查找方式："},
       {142, u"无法在浏览器中播放此影片。"},
-      {145, u""},
+      {146, u""},
   };
   for (const auto& [id, text] : cases) EXPECT_EQ(LoadResourceString(id), text) << id;
   for (std::u16string_view text : AllBuiltInTexts()) EXPECT_FALSE(text.empty());
