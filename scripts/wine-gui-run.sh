@@ -10,8 +10,8 @@
 #   console tests' server runs without one. A lock makes runs take turns,
 #   and each run ends the prefix's server, so the next starts on its own
 #   display.
-# - The prefix gets the CJK font links of scripts/wine-cjk-font.sh when that
-#   script is there, so screenshots show the built-in texts.
+# - The prefix is made by scripts/wine-cjk-font.sh, with its CJK font links,
+#   so screenshots show the built-in texts.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -48,12 +48,10 @@ done
 export DISPLAY=":$(head -n1 "$display_file")"
 
 if [ ! -e "$WINEPREFIX/.pellucid-ready" ]; then
-  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&- \
-    || fail "wineboot could not make the prefix $WINEPREFIX"
+  # wine-cjk-font.sh makes the prefix, then links the font; the prefix is
+  # complete on disk once its server has ended.
+  "$root/scripts/wine-cjk-font.sh" >/dev/null 9>&- || fail "could not make the prefix $WINEPREFIX"
   "$wineserver" -w 9>&-
-  if [ -x "$root/scripts/wine-cjk-font.sh" ]; then
-    "$root/scripts/wine-cjk-font.sh" 9>&- || fail "could not link a CJK font into $WINEPREFIX"
-  fi
   touch "$WINEPREFIX/.pellucid-ready"
 fi
 

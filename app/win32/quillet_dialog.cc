@@ -105,7 +105,7 @@ bool QuilletDialog::Create() {
   return true;
 }
 
-int QuilletDialog::Run() {
+void QuilletDialog::Run() {
   running_ = true;
   MSG message;
   while (!ended_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -114,7 +114,6 @@ int QuilletDialog::Run() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  return 0;
 }
 
 HWND QuilletDialog::control(Control control) const {
@@ -268,16 +267,16 @@ void QuilletDialog::OnCommand(int id, int code) {
 LRESULT QuilletDialog::OnNotify(const NMHDR& header) {
   if (header.idFrom != IDC_MOVIE_LIST) return 0;
   switch (header.code) {
-    case LVN_ITEMCHANGED:
-      if (MovieListView::IsSelectionChange(reinterpret_cast<const NMLISTVIEW&>(header))) {
-        UpdateEnabledStates();
-        // Only the new selection counts, not the old one leaving.
-        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-        if (!changing_list_ && (change.uNewState & LVIS_SELECTED) != 0) {
-          dlg_.Dispatch([this] { dlg_.OnMovieSelChange(); });
-        }
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if (!MovieListView::IsSelectionChange(change)) return 0;
+      UpdateEnabledStates();
+      // Only the new selection counts, not the old one leaving.
+      if (!changing_list_ && (change.uNewState & LVIS_SELECTED) != 0) {
+        dlg_.Dispatch([this] { dlg_.OnMovieSelChange(); });
       }
       return 0;
+    }
     case LVN_GETINFOTIPW:
       list_.FillInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&header)));
       return 0;

@@ -43,7 +43,7 @@ class QuilletDialog final : public QuilletView {
   // false when the window could not be made.
   bool Create();
   // Runs the message loop until the window has ended.
-  int Run();
+  void Run();
 
   HWND window() const { return window_; }
   bool ended() const { return ended_; }
